@@ -1,0 +1,15 @@
+// The program's key numbering: one byte per key, the values the settings and the shortcuts use.
+#pragma once
+
+namespace vk {
+inline constexpr int Shift = 0x10, Control = 0x11, Menu = 0x12; // generic, merged from left and right
+inline constexpr int Return = 0x0D, Escape = 0x1B, Space = 0x20;
+inline constexpr int Digit0 = 0x30;  // '0'..'9' are 0x30..0x39
+inline constexpr int LetterA = 0x41; // 'A'..'Z' are 0x41..0x5A
+inline constexpr int Numpad0 = 0x60; // keypad digits 0x60..0x69
+inline constexpr int Multiply = 0x6A, Add = 0x6B, Separator = 0x6C, Subtract = 0x6D, Decimal = 0x6E,
+                     Divide = 0x6F;
+inline constexpr int KeypadEnter = Separator; // told apart from the main Enter key
+inline constexpr int F1 = 0x70;               // F1..F12 are 0x70..0x7B
+inline constexpr int LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0xA3, LMenu = 0xA4, RMenu = 0xA5;
+} // namespace vk

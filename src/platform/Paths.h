@@ -1,0 +1,17 @@
+// Paths, version text, shell open and compiled-in images.
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+// $XDG_CONFIG_HOME, else ~/.config; no trailing separator.
+QString LocalAppDataDir();
+// LocalAppDataDir/NORVALE/<executable base name without its last extension>/, with the separator.
+QString UserDataDir();
+// The build's four-part version, "3.0.0.1".
+QString FileVersionText();
+// Opens a URL or file with the desktop's default handler; failure is ignored.
+void ShellOpen(const QString& target);
+// Loads the compiled-in picture called ResName; throws EDzError when there is none.
+bool BitmapResLoad(QImage& bitmap, const QString& ResName);

@@ -1,0 +1,309 @@
+// uDZCommand: the stroke model of one canvas.
+//
+// The drawing vocabulary shared by every other unit (tool kinds, stroke records, transforms, kind
+// sets), the command history that every canvas change is recorded in, the renderers that turn
+// recorded strokes into pixels, and the selection hit tests. Strokes live in memory only, in
+// unzoomed canvas pixels. Everything here needs Qt Gui only (QImage, QPainter), never Widgets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+// ---------------------------------------------------------------------------------------------
+// Shared plain types
+// ---------------------------------------------------------------------------------------------
+
+using TAlphaColor = std::uint32_t; // 0xAARRGGBB, alpha in the top byte
+
+// Wherever a palette entry or a pen record holds this value it means rainbow colouring. It lives
+// here, with the stroke vocabulary, because the cursor set and the settings store both read it.
+inline constexpr TAlphaColor RainbowColor = 0x00000001;
+
+struct TPointF {
+    float X = 0;
+    float Y = 0;
+    friend bool operator==(const TPointF&, const TPointF&) = default;
+};
+
+struct TRectF {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    friend bool operator==(const TRectF&, const TRectF&) = default;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Stroke points, lasso points, or stroke identifiers (see IdToPoint).
+using TPolygon = std::vector<TPointF>;
+
+enum class TStrokeDash : std::uint8_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Custom = 5 };
+enum class TStrokeCap : std::uint8_t { Flat = 0, Round = 1 };
+
+// ---------------------------------------------------------------------------------------------
+// Tool kinds. The ordinals are binding: freehand kinds lie below DzIsStroke, drag kinds above,
+// and the DzIs... values close a group and are never tools.
+// ---------------------------------------------------------------------------------------------
+
+enum TDzType : std::uint8_t {
+    DzNone,           // 0
+    DzViewMove,       // 1  hand tool: a drag pans the view
+    DzView,           // 2
+    DzPen,            // 3
+    DzRbPen,          // 4
+    DzSArPen,         // 5
+    DzBArPen,         // 6
+    DzOrderPen,       // 7
+    DzBrushPen,       // 8
+    DzIsStrokePen,    // 9
+    DzMarker,         // 10
+    DzRbMarker,       // 11
+    DzSArMarker,      // 12
+    DzBArMarker,      // 13
+    DzOrderMarker,    // 14
+    DzBrushMarker,    // 15
+    DzIsStrokeMarker, // 16
+    DzEraser,         // 17
+    DzEraseAll,       // 18
+    DzSelectLasso,    // 19
+    DzIsStroke,       // 20
+    DzSelectRect,     // 21
+    DzLinePen,        // 22
+    DzLSArPen,        // 23
+    DzLBArPen,        // 24
+    DzRectPen,        // 25
+    DzOvalPen,        // 26
+    DzArc0Pen,        // 27
+    DzArc1Pen,        // 28
+    DzIsPen,          // 29
+    DzLineMarker,     // 30
+    DzLSArMarker,     // 31
+    DzLBArMarker,     // 32
+    DzRectMarker,     // 33
+    DzOvalMarker,     // 34
+    DzArc0Marker,     // 35
+    DzArc1Marker,     // 36
+    DzIsMarker,       // 37
+    DzSelect,         // 38
+    DzSelectAdd,      // 39
+    DzSelectAll,      // 40
+    DzSelectNone,     // 41
+    DzEditNone,       // 42
+    DzEditMove,       // 43
+    DzEditTL,         // 44
+    DzEditBL,         // 45
+    DzEditTR,         // 46
+    DzEditBR,         // 47
+    DzEditRight,      // 48
+    DzEditLeft,       // 49
+    DzEditTop,        // 50
+    DzEditBottom,     // 51
+    DzEditZTL,        // 52
+    DzEditZBL,        // 53
+    DzEditZTR,        // 54
+    DzEditZBR,        // 55
+    DzEditZRight,     // 56
+    DzEditZLeft,      // 57
+    DzEditZTop,       // 58
+    DzEditZBottom,    // 59
+    DzEditRotate,     // 60
+    DzEdit,           // 61
+    DzPointer,        // 62
+    DzPointer0,       // 63
+    DzPointer1,       // 64
+};
+inline constexpr int DzTypeCount = 65;
+
+// A set of kinds over the 65 ordinals.
+class TDzTypeSet {
+public:
+    constexpr TDzTypeSet() = default;
+    // Ranges are inclusive pairs, single kinds are pairs of the same value.
+    constexpr TDzTypeSet(std::initializer_list<std::array<int, 2>> ranges) {
+        for (const auto& r : ranges)
+            for (int k = r[0]; k <= r[1]; ++k) FBits[static_cast<unsigned>(k) / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    constexpr bool Contains(TDzType k) const {
+        return (FBits[static_cast<unsigned>(k) / 64] >> (static_cast<unsigned>(k) % 64)) & 1u;
+    }
+
+private:
+    std::array<std::uint64_t, 2> FBits{};
+};
+
+inline constexpr TDzTypeSet DrawKinds{{3, 15}, {22, 27}, {30, 35}};
+inline constexpr TDzTypeSet PenKinds{{3, 9}, {22, 27}};
+inline constexpr TDzTypeSet MarkerKinds{{10, 16}, {30, 35}};
+inline constexpr TDzTypeSet StockableKinds{{3, 8}, {10, 15}, {22, 26}, {30, 34}};
+inline constexpr TDzTypeSet RainbowKinds{{4, 4}, {11, 11}};
+inline constexpr TDzTypeSet FlatCapKinds{{10, 11}, {30, 36}};
+inline constexpr TDzTypeSet SingleArrowKinds{{5, 5}, {12, 12}, {23, 23}, {31, 31}};
+inline constexpr TDzTypeSet DoubleArrowKinds{{6, 6}, {13, 13}, {24, 24}, {32, 32}};
+inline constexpr TDzTypeSet PointerKinds{{63, 64}};
+inline constexpr TDzTypeSet PlainKinds{{3, 3}, {10, 10}};
+
+// Numbered kinds draw their stroke in a table colour and carry their badge number in DzColor.
+inline constexpr bool IsOrderKind(TDzType k) { return k == DzOrderPen || k == DzOrderMarker; }
+
+// ---------------------------------------------------------------------------------------------
+// Transforms: 3x3 row-major, m[3r + c], acting on column vectors (x, y, 1). Arithmetic is done in
+// double precision and every stored result is rounded to float.
+// ---------------------------------------------------------------------------------------------
+
+using TAr3x3 = std::array<float, 9>;
+inline constexpr TAr3x3 ArIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TAr3x3 ArTranslate(float dx, float dy);
+TAr3x3 ArRotate(float angle); // radians; positive turns clockwise on screen (y points down)
+TAr3x3 ArScale(float sx, float sy);
+TAr3x3 ArMultiply(const TAr3x3& A, const TAr3x3& B); // B acts first, then A
+TAr3x3 ArRotateAt(float cx, float cy, float angle);
+TAr3x3 ArScaleAt(float cx, float cy, float sx, float sy);
+TPointF TransPoint(TPointF p, const TAr3x3& M);
+TPolygon TransPolygon(const TPolygon& src, const TAr3x3& M);
+bool ArIsAxisAligned(const TAr3x3& M);
+TRectF TransRectBounds(const TRectF& R, const TAr3x3& M);
+TRectF PolygonBounds(const TPolygon& points, float width);
+
+// Selection commands carry stroke identifiers in the bit pattern of a point's X, with Y = 0.
+TPointF IdToPoint(std::int32_t id);
+std::int32_t PointToId(TPointF p);
+
+// ---------------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------------
+
+struct TDzHead {
+    TDzType DzType = DzNone;
+    std::int32_t DzID = 0;
+    TAlphaColor DzColor = 0; // rainbow sentinel for RainbowKinds, badge number for numbered kinds
+    float DzWidth = 0;
+    TStrokeDash DzDash = TStrokeDash::Solid;
+    TStrokeCap DzCap = TStrokeCap::Flat;
+    TRectF DzRect;
+    TAr3x3 Trans = ArIdentity;
+    bool Display = false;
+    bool Selected = false;
+};
+
+struct TDzCommand {
+    TDzHead DzHead;
+    TPolygon DzPoints;
+};
+
+using TDzCommandPtr = std::unique_ptr<TDzCommand>;
+using TDzCommandList = std::vector<TDzCommandPtr>;
+
+// A pen as the toolbar, the settings and the digit keys know it.
+struct TStockPen {
+    TDzType DzType = DzPen;
+    TAlphaColor DzColor = 0xFF000000;
+    float DzWidth = 1;
+    TStrokeDash DzDash = TStrokeDash::Solid;
+    friend bool operator==(const TStockPen&, const TStockPen&) = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Shared rendering constants (whether a stroke is smoothed is the settings' "Smoothing", passed to Add)
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr double MarkerOpacity = 0.5;
+inline constexpr double EraserTrailOpacity = 0.75;
+inline constexpr double ArrowScale = 5.0;
+inline constexpr std::array<TAlphaColor, 7> RainbowColors{0xFFFF00FF, 0xFFFF0000, 0xFFFF6600, 0xFFFFFF00,
+                                                          0xFF00FF00, 0xFF0000FF, 0xFF6666CC};
+
+// ---------------------------------------------------------------------------------------------
+// Per-kind renderers. Each draws on an open painter (the canvas of a bitmap), sets every pen
+// property it needs and leaves the rest as the previous renderer left them.
+// ---------------------------------------------------------------------------------------------
+
+void DrawPen(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawRainbow(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawSingleArrow(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawDoubleArrow(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawBrush(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawLineShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawRectShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawOvalShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
+void DrawSelectFrame(QPainter& canvas, const TRectF& rect, float zoom);
+void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
+
+// Direction from P to Q with y pointing up, in [0, 2pi).
+float ArrowAngle(TPointF P, TPointF Q);
+
+// ---------------------------------------------------------------------------------------------
+// The history of one canvas
+// ---------------------------------------------------------------------------------------------
+
+class TDzManager {
+public:
+    TDzManager();
+    ~TDzManager();
+    TDzManager(const TDzManager&) = delete;
+    TDzManager& operator=(const TDzManager&) = delete;
+
+    void Add(TDzType ADzType);
+    void Add(const TDzHead& AHead, const TPolygon& AArray, bool isSmooth);
+    void AddSelect(TDzType ADzType, const TPolygon& AArray);
+    void AddEdit(const TAr3x3& ATrans);
+    void Undo();
+    void Redo();
+    void TransAll(const TAr3x3& ATrans);
+
+    // Replays the history, hands the selected strokes (newest first) to SelectedList, sets
+    // SelectedRect and renders the unselected strokes into Bitmap (cleared first).
+    void Execute(QImage& Bitmap, TDzCommandList& SelectedList);
+    void ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap);
+    void ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap);
+
+    void SelectRect(const TRectF& Rect, TPolygon& AArray);
+    void SelectLasso(const TPolygon& aPoints, TPolygon& AArray);
+
+    // The badge number the next numbered stroke gets: one more than the numbered strokes recorded
+    // since the last erase-all. Add stores it for every numbered stroke, so an undone number comes
+    // back to the next stroke and an erase-all starts the count again at 1.
+    std::int32_t NextOrderNumber() const;
+
+    bool CanUndo() const { return FCanUndo; }
+    bool CanRedo() const { return FCanRedo; }
+    const TRectF& SelectedRect() const { return FSelectedRect; }
+
+    // Read access for tests and the drawing surface.
+    const TDzCommandList& UndoList() const { return FUndoList; }
+    const TDzCommandList& RedoList() const { return FRedoList; }
+
+    static TPolygon SmoothPolygon(const TPolygon& p);
+    static bool PointInLasso(TPointF P, const TPolygon& V);
+
+private:
+    int ReplayStart() const;
+    void Replay(int start, TDzCommandList& list) const;
+    static TRectF TakeSelected(TDzCommandList& list, TDzCommandList& SelectedList);
+    void Append(TDzCommandPtr cmd);
+    void ClearRedo();
+    void UpdateFlags();
+
+    TDzCommandList FUndoList;
+    TDzCommandList FRedoList;
+    bool FCanUndo = false;
+    bool FCanRedo = false;
+    TRectF FSelectedRect;
+};
