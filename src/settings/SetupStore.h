@@ -6,9 +6,9 @@
 
 #include "uDZCommand.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
+#include <QString>
 
 class TIniFile;
 
@@ -41,8 +41,8 @@ inline constexpr std::array<std::uint16_t, 14> ModeKeyCodes{0xFF, 0x1B, 0x70, 0x
                                                             0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B};
 inline constexpr std::array<std::array<TDzType, 9>, 2> StockKindTable{{
     {DzPen, DzSArPen, DzBArPen, DzLinePen, DzRectPen, DzOvalPen, DzBrushPen, DzOrderPen, DzRbPen},
-    {DzMarker, DzSArMarker, DzBArMarker, DzLineMarker, DzRectMarker, DzOvalMarker, DzBrushMarker, DzOrderMarker,
-     DzRbMarker},
+    {DzMarker, DzSArMarker, DzBArMarker, DzLineMarker, DzRectMarker, DzOvalMarker, DzBrushMarker,
+     DzOrderMarker, DzRbMarker},
 }};
 
 // The full path of "Setup.ini".
@@ -52,7 +52,13 @@ void LoadSetup();
 // naming the file when it cannot, leaving the old file as it was.
 void SaveSetup();
 void ValidateSetup();
+// The number a stocked pen's kind is stored as: its place in StockKindTable (row * 9 + column), or
+// 18 for the laser pointer and any kind the table lacks.
 int StockKindToIndex(TDzType kind);
+// Below 0 gives DzPen, 18 and above DzPointer0.
 TDzType StockKindFromIndex(int index);
-TAlphaColor ReadHexColor(const TIniFile& ini, const QString& section, const QString& key, TAlphaColor current);
+// Colours are stored as eight hex digits AARRGGBB without prefix. Reading takes up to eight digits
+// in either case; anything else, or no value, gives current.
+TAlphaColor ReadHexColor(const TIniFile& ini, const QString& section, const QString& key,
+                         TAlphaColor current);
 void WriteHexColor(TIniFile& ini, const QString& section, const QString& key, TAlphaColor color);
