@@ -98,7 +98,7 @@ TFloatTrackBar::TFloatTrackBar(QWidget* parent, int AMin, int AMax)
     setTracking(true);
     QSlider::setValue(AMin);
     connect(this, &QSlider::valueChanged, this, [this](int s) {
-        if (std::lround(FValue) == s) return;
+        if (std::nearbyint(FValue) == s) return;
         FValue = s;
         emit ValueChanged(FValue);
     });
@@ -110,7 +110,8 @@ void TFloatTrackBar::SetValue(double AValue) {
     FValue = AValue;
     {
         const QSignalBlocker block(this);
-        QSlider::setValue(static_cast<int>(std::lround(AValue)));
+        // Halves go to the even step, as the size label rounds them.
+        QSlider::setValue(static_cast<int>(std::nearbyint(AValue)));
     }
     update();
     emit ValueChanged(FValue);
