@@ -6,8 +6,7 @@
 
 #include <cstdint>
 #include <functional>
-
-class QWidget;
+#include <QWidget>
 
 // A click handler; the sender is the button that was clicked.
 using TNotifyEvent = std::function<void(QWidget* Sender)>;
@@ -25,3 +24,9 @@ inline constexpr float TagFloatDash = -2;
 inline constexpr float TagFloatKind = -3;
 inline constexpr float TagFloatStock = -4;
 inline constexpr float TagFloatCommand = -5;
+
+// The markers of a toolbar button or palette tile handed to a click handler as its sender; null
+// for any other widget.
+inline TButtonMarkers* ButtonMarkersOf(QWidget* ASender) {
+    return dynamic_cast<TButtonMarkers*>(ASender);
+}
