@@ -11,5 +11,15 @@ inline constexpr int Multiply = 0x6A, Add = 0x6B, Separator = 0x6C, Subtract = 0
                      Divide = 0x6F;
 inline constexpr int KeypadEnter = Separator; // told apart from the main Enter key
 inline constexpr int F1 = 0x70;               // F1..F12 are 0x70..0x7B
-inline constexpr int LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0xA3, LMenu = 0xA4, RMenu = 0xA5;
+inline constexpr int LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0xA3, LMenu = 0xA4,
+                     RMenu = 0xA5;
 } // namespace vk
+
+// Translation into the program's numbering; 0 for a key the program has no code for.
+// An X keysym (level 0 of the key, as the keyboard shows it: 'a', not 'A').
+int KeyFromKeysym(unsigned long keysym);
+// The X keysym that types a key code (the inverse of KeyFromKeysym), 0 when there is none.
+unsigned long KeysymFromKey(int Key);
+// A Qt key of a key event; keypad tells the keypad's + - * / and digits from the main keyboard's.
+// Qt does not tell left from right modifiers: Shift, Ctrl and Alt count as the left ones.
+int KeyFromQtKey(int qtKey, bool keypad);

@@ -9,6 +9,8 @@ class QImage;
 QString LocalAppDataDir();
 // LocalAppDataDir/NORVALE/<executable base name without its last extension>/, with the separator.
 QString UserDataDir();
+// The file name of an executable without folder and without its last extension.
+QString ExeBaseName(const QString& exePath);
 // The build's four-part version, "3.0.0.1".
 QString FileVersionText();
 // Opens a URL or file with the desktop's default handler; failure is ignored.

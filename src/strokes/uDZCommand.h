@@ -52,7 +52,14 @@ struct TRect {
 // Stroke points, lasso points, or stroke identifiers (see IdToPoint).
 using TPolygon = std::vector<TPointF>;
 
-enum class TStrokeDash : std::uint8_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Custom = 5 };
+enum class TStrokeDash : std::uint8_t {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Custom = 5
+};
 enum class TStrokeCap : std::uint8_t { Flat = 0, Round = 1 };
 
 // ---------------------------------------------------------------------------------------------
@@ -136,7 +143,8 @@ public:
     // Ranges are inclusive pairs, single kinds are pairs of the same value.
     constexpr TDzTypeSet(std::initializer_list<std::array<int, 2>> ranges) {
         for (const auto& r : ranges)
-            for (int k = r[0]; k <= r[1]; ++k) FBits[static_cast<unsigned>(k) / 64] |= std::uint64_t{1} << (k % 64);
+            for (int k = r[0]; k <= r[1]; ++k)
+                FBits[static_cast<unsigned>(k) / 64] |= std::uint64_t{1} << (k % 64);
     }
     constexpr bool Contains(TDzType k) const {
         return (FBits[static_cast<unsigned>(k) / 64] >> (static_cast<unsigned>(k) % 64)) & 1u;
@@ -158,7 +166,9 @@ inline constexpr TDzTypeSet PointerKinds{{63, 64}};
 inline constexpr TDzTypeSet PlainKinds{{3, 3}, {10, 10}};
 
 // Numbered kinds draw their stroke in a table colour and carry their badge number in DzColor.
-inline constexpr bool IsOrderKind(TDzType k) { return k == DzOrderPen || k == DzOrderMarker; }
+inline constexpr bool IsOrderKind(TDzType k) {
+    return k == DzOrderPen || k == DzOrderMarker;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Transforms: 3x3 row-major, m[3r + c], acting on column vectors (x, y, 1). Arithmetic is done in
@@ -248,6 +258,11 @@ void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
 
 // Direction from P to Q with y pointing up, in [0, 2pi).
 float ArrowAngle(TPointF P, TPointF Q);
+
+// The eraser cut: inside R (truncated toward zero, clipped to the layer) every byte of a layer pixel
+// is ANDed with the green byte of the mask pixel, so black mask pixels clear the layer and white
+// ones keep it. Both images are 32-bit premultiplied ARGB of one size; throws EDzError otherwise.
+void CutWithMask(QImage& layer, const QImage& mask, const TRectF& R);
 
 // ---------------------------------------------------------------------------------------------
 // The history of one canvas

@@ -1,0 +1,92 @@
+#include "GlobalInput.h"
+
+#include "GlobalInputBackend.h"
+#include "KeyCodes.h"
+
+#include <array>
+#include <cstdio>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <utility>
+
+namespace {
+
+std::array<bool, 256> KeyDownTable{};
+bool MouseLeftDown = false;
+bool MouseRightDown = false;
+bool MouseMiddleDown = false;
+QPointer<TInputBackend> Backend;
+
+} // namespace
+
+void InputKeySet(int Key, bool Down) {
+    if (Key > 0 && Key < static_cast<int>(KeyDownTable.size())) KeyDownTable[static_cast<size_t>(Key)] = Down;
+}
+
+void InputButtonSet(int Bit, bool Down) {
+    if (Bit & 1) MouseLeftDown = Down;
+    if (Bit & 2) MouseRightDown = Down;
+    if (Bit & 4) MouseMiddleDown = Down;
+}
+
+void InputStateClear() {
+    KeyDownTable.fill(false);
+    MouseLeftDown = MouseRightDown = MouseMiddleDown = false;
+}
+
+void HooksInstall() {
+    HooksRemove();
+    InputStateClear();
+    if (!qApp) {
+        std::fputs("Global keys are not followed: the application object does not exist yet.\n", stderr);
+        return;
+    }
+    QString why;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        Backend = MakeX11InputBackend(why);
+    else
+        why = QStringLiteral("the window system is not X11 (%1)").arg(QGuiApplication::platformName());
+    if (!Backend) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fprintf(stderr,
+                         "Global keys are limited: %s; keys and buttons are seen only while this program has "
+                         "the focus.\n",
+                         qPrintable(why));
+        Backend = MakeFallbackInputBackend();
+    }
+}
+
+void HooksRemove() {
+    // The backend is owned by the application object; deleting it here only ends it early.
+    delete Backend.data();
+    Backend = nullptr;
+}
+
+bool HooksAreGlobal() {
+    return Backend && Backend->IsGlobal();
+}
+
+bool KeyIsDown(int Key) {
+    switch (Key) {
+    case vk::Shift:
+        return KeyDownTable[vk::LShift] || KeyDownTable[vk::RShift];
+    case vk::Control:
+        return KeyDownTable[vk::LControl] || KeyDownTable[vk::RControl];
+    case vk::Menu:
+        return KeyDownTable[vk::LMenu] || KeyDownTable[vk::RMenu];
+    default:
+        return Key >= 0 && Key < static_cast<int>(KeyDownTable.size()) &&
+               KeyDownTable[static_cast<size_t>(Key)];
+    }
+}
+
+int MouseButtonMask() {
+    return (MouseLeftDown ? 1 : 0) | (MouseRightDown ? 2 : 0) | (MouseMiddleDown ? 4 : 0);
+}
+
+TPointF MousePosGet() {
+    const QPoint p = QCursor::pos();
+    return {static_cast<float>(p.x()), static_cast<float>(p.y())};
+}

@@ -1,0 +1,118 @@
+// The X11 backend of the global input state: XInput2 raw key and button events of every device,
+// selected on the root window over a connection of our own. Raw events are copies sent to us
+// besides the normal delivery, so nothing is grabbed or swallowed, and they arrive whichever window
+// has the focus, even while another client holds a grab.
+#include "GlobalInputBackend.h"
+#include "KeyCodes.h"
+#include "X11Display.h"
+
+#include <array>
+#include <cstdint>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <X11/extensions/XInput2.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+class TX11InputBackend final : public TInputBackend {
+public:
+    TX11InputBackend(QObject* parent, X11DisplayPtr display, int opcode)
+        : TInputBackend(parent), FDisplay(std::move(display)), FOpcode(opcode) {
+        KeymapRead();
+        auto* notifier = new QSocketNotifier(ConnectionNumber(FDisplay.get()), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &TX11InputBackend::Drain);
+        // Events Xlib already read while we set up wait in its queue, where no notifier sees them.
+        QTimer::singleShot(0, this, &TX11InputBackend::Drain);
+    }
+    bool IsGlobal() const override { return true; }
+
+private:
+    // Keycode -> program key, read once: the event path does a table look-up and nothing more.
+    void KeymapRead() {
+        Display* d = FDisplay.get();
+        FKeyOfKeycode.fill(0);
+        for (int kc = 8; kc < 256; ++kc) {
+            const auto code = static_cast<KeyCode>(kc);
+            int key = KeyFromKeysym(XkbKeycodeToKeysym(d, code, 0, 0));
+            // Keypad digits are KP_End, KP_Down... at level 0 and KP_1, KP_2... one level up.
+            if (key == 0) {
+                const int shifted = KeyFromKeysym(XkbKeycodeToKeysym(d, code, 0, 1));
+                if (shifted >= vk::Numpad0 && shifted <= vk::Decimal) key = shifted;
+            }
+            FKeyOfKeycode[static_cast<size_t>(kc)] = static_cast<std::uint8_t>(key);
+        }
+    }
+
+    void Drain() {
+        Display* d = FDisplay.get();
+        while (XPending(d) > 0) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == MappingNotify) {
+                XRefreshKeyboardMapping(&ev.xmapping);
+                KeymapRead();
+                continue;
+            }
+            if (ev.xcookie.type != GenericEvent || ev.xcookie.extension != FOpcode) continue;
+            if (!XGetEventData(d, &ev.xcookie)) continue;
+            const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);
+            switch (ev.xcookie.evtype) {
+            case XI_RawKeyPress:
+            case XI_RawKeyRelease:
+                if (raw->detail >= 0 && raw->detail < 256)
+                    InputKeySet(FKeyOfKeycode[static_cast<size_t>(raw->detail)],
+                                ev.xcookie.evtype == XI_RawKeyPress);
+                break;
+            case XI_RawButtonPress:
+            case XI_RawButtonRelease: {
+                // X numbers the buttons left 1, middle 2, right 3; 4 and up are wheel steps.
+                const int bit = raw->detail == 1 ? 1 : raw->detail == 3 ? 2 : raw->detail == 2 ? 4 : 0;
+                InputButtonSet(bit, ev.xcookie.evtype == XI_RawButtonPress);
+                break;
+            }
+            default:
+                break;
+            }
+            XFreeEventData(d, &ev.xcookie);
+        }
+    }
+
+    X11DisplayPtr FDisplay;
+    int FOpcode;
+    std::array<std::uint8_t, 256> FKeyOfKeycode{};
+};
+
+} // namespace
+
+TInputBackend* MakeX11InputBackend(QString& why) {
+    X11DisplayPtr display = X11OpenOwnConnection();
+    if (!display) {
+        why = QStringLiteral("cannot open a second connection to the X server");
+        return nullptr;
+    }
+    Display* d = display.get();
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) {
+        why = QStringLiteral("the X server has no XInput extension");
+        return nullptr;
+    }
+    int major = 2, minor = 2;
+    if (XIQueryVersion(d, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
+        why = QStringLiteral("the X server's XInput is %1.%2, raw events need 2.2").arg(major).arg(minor);
+        return nullptr;
+    }
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    XISetMask(bits.data(), XI_RawKeyPress);
+    XISetMask(bits.data(), XI_RawKeyRelease);
+    XISetMask(bits.data(), XI_RawButtonPress);
+    XISetMask(bits.data(), XI_RawButtonRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(d, DefaultRootWindow(d), &mask, 1);
+    // From here on every key and button reaches us, whoever sends it next.
+    XSync(d, False);
+    return new TX11InputBackend(QCoreApplication::instance(), std::move(display), opcode);
+}

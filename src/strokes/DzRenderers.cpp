@@ -1,0 +1,260 @@
+// The per-kind renderers. Each one sets the pen properties its look depends on and keeps whatever
+// the painter already holds for the others; fills are switched off for everything but the badge,
+// because a QPainter fills closed figures and paths with its current brush.
+#include "uDZCommand.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+Qt::PenStyle DashStyle(TStrokeDash d) {
+    switch (d) {
+    case TStrokeDash::Dash:
+        return Qt::DashLine;
+    case TStrokeDash::Dot:
+        return Qt::DotLine;
+    case TStrokeDash::DashDot:
+        return Qt::DashDotLine;
+    case TStrokeDash::DashDotDot:
+        return Qt::DashDotDotLine;
+    case TStrokeDash::Solid:
+    case TStrokeDash::Custom:
+        break;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::PenCapStyle CapStyle(TStrokeCap c) {
+    return c == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap;
+}
+
+void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle style, Qt::PenCapStyle cap,
+               Qt::PenJoinStyle join) {
+    QPen pen = canvas.pen();
+    pen.setColor(QColor::fromRgba(color));
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    pen.setCapStyle(cap);
+    pen.setJoinStyle(join);
+    canvas.setPen(pen);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void SetWidth(QPainter& canvas, double width) {
+    QPen pen = canvas.pen();
+    pen.setWidthF(width);
+    canvas.setPen(pen);
+}
+
+QPointF Q(TPointF p) {
+    return {p.X, p.Y};
+}
+
+// One stroked path through the points; a single point is a zero-length line, which a round cap
+// turns into a dot.
+void StrokePath(QPainter& canvas, const TPolygon& pts) {
+    if (pts.empty()) return;
+    QPainterPath path(Q(pts[0]));
+    if (pts.size() == 1) path.lineTo(Q(pts[0]));
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        path.lineTo(Q(pts[i]));
+    canvas.drawPath(path);
+}
+
+// Two wings from the tip T, opening around the direction back towards B. Wing ends sit on whole
+// pixel offsets from the tip, so heads look the same wherever the stroke ends.
+void ArrowHead(QPainter& canvas, TPointF T, TPointF B) {
+    QPen pen = canvas.pen();
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    canvas.setPen(pen);
+    const double theta = ArrowAngle(T, B);
+    const double L = pen.widthF() * ArrowScale;
+    for (double a : {theta + Pi / 6, theta - Pi / 6}) {
+        const QPointF end(static_cast<double>(T.X) + std::nearbyint(L * std::cos(a)),
+                          static_cast<double>(T.Y) - std::nearbyint(L * std::sin(a)));
+        canvas.drawLine(Q(T), end);
+    }
+}
+
+void PenLikeStroke(QPainter& canvas, const TDzHead& head, Qt::PenCapStyle cap) {
+    SetStroke(canvas, head.DzColor, head.DzWidth, DashStyle(head.DzDash), cap, Qt::RoundJoin);
+}
+
+// The brush width follows the pointer speed: it grows back towards full width while segments are
+// short and thins while they are long, 30/1024 of the width per segment at most. Returns the width
+// the last segment was drawn with (the full width when there was none).
+double BrushStroke(QPainter& canvas, const TDzHead& head, const TPolygon& pts, TAlphaColor color) {
+    SetStroke(canvas, color, head.DzWidth, DashStyle(head.DzDash), Qt::RoundCap, Qt::RoundJoin);
+    double thickness = head.DzWidth;
+    int level = 1024;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const double dx = static_cast<double>(pts[i + 1].X) - pts[i].X;
+        const double dy = static_cast<double>(pts[i + 1].Y) - pts[i].Y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        // No lower bound here: beyond 15 pixels the target is below any level, so the width keeps falling.
+        const double target = d < 10 ? 1024.0 : std::min(1024.0, (1 - (d - 10) / 5) * 824 + 200);
+        level += target > level ? 30 : -30;
+        level = std::clamp(level, 10, 1024);
+        thickness = level / 1024.0 * head.DzWidth;
+        SetWidth(canvas, thickness);
+        canvas.drawLine(Q(pts[i]), Q(pts[i + 1]));
+    }
+    return thickness;
+}
+
+int OrderColorIndex(std::int32_t n) {
+    const int m = static_cast<int>(n % static_cast<std::int32_t>(RainbowColors.size()));
+    return m < 0 ? m + static_cast<int>(RainbowColors.size()) : m;
+}
+
+} // namespace
+
+float ArrowAngle(TPointF P, TPointF Q) {
+    const float dx = Q.X - P.X;
+    const float dy = P.Y - Q.Y;
+    double a;
+    if (dx == 0)
+        a = dy > 0 ? Pi / 2 : 3 * Pi / 2;
+    else if (dx > 0)
+        a = dy >= 0 ? std::atan(static_cast<double>(dy) / dx)
+                    : std::atan(static_cast<double>(dy) / dx) + 2 * Pi;
+    else
+        a = std::atan(static_cast<double>(dy) / dx) + Pi;
+    return static_cast<float>(a);
+}
+
+void DrawPen(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    StrokePath(canvas, pts);
+}
+
+void DrawRainbow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    SetStroke(canvas, RainbowColors[0], head.DzWidth, Qt::SolidLine, CapStyle(head.DzCap), Qt::RoundJoin);
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+        QPen pen = canvas.pen();
+        pen.setColor(QColor::fromRgba(RainbowColors[k % RainbowColors.size()]));
+        canvas.setPen(pen);
+        canvas.drawLine(Q(pts[k]), Q(pts[k + 1]));
+    }
+}
+
+void DrawSingleArrow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    if (pts.empty()) return;
+    PenLikeStroke(canvas, head, Qt::RoundCap);
+    StrokePath(canvas, pts);
+    const std::size_t n = pts.size();
+    ArrowHead(canvas, pts[n - 1], pts[n >= 6 ? n - 6 : 0]);
+}
+
+void DrawDoubleArrow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    if (pts.empty()) return;
+    PenLikeStroke(canvas, head, Qt::RoundCap);
+    StrokePath(canvas, pts);
+    const std::size_t n = pts.size();
+    ArrowHead(canvas, pts[0], pts[std::min<std::size_t>(n - 1, 5)]);
+    ArrowHead(canvas, pts[n - 1], pts[n >= 6 ? n - 6 : 0]);
+}
+
+void DrawBrush(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    BrushStroke(canvas, head, pts, head.DzColor);
+}
+
+void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    // DzColor carries the badge number (TDzManager::Add assigns it). A number of 0 or below never
+    // comes from the history, only from a head that was not numbered, such as a tool's own head:
+    // the stroke still gets a table colour and the badge is drawn without a figure rather than
+    // showing a meaningless or negative one.
+    const auto n = static_cast<std::int32_t>(head.DzColor);
+    const double w =
+        BrushStroke(canvas, head, pts, RainbowColors[static_cast<std::size_t>(OrderColorIndex(n))]);
+    if (pts.empty()) return;
+    const TPointF c = pts.back();
+    const double r = std::max(w / 2, 8.0);
+    const QRectF badge(c.X - r, c.Y - r, 2 * r, 2 * r);
+
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(QColor::fromRgba(0xFFFFFFFF));
+    canvas.drawEllipse(badge);
+    SetStroke(canvas, 0xFF000000, 3.0, Qt::SolidLine, Qt::RoundCap, canvas.pen().joinStyle());
+    canvas.drawEllipse(badge);
+    if (n <= 0) return;
+
+    // The font size is in canvas pixels; the face is the application's default one, made bold.
+    QFont font;
+    font.setBold(true);
+    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
+    font.setPointSizeF(r * 2 / 1.4 * 72.0 / (dpi > 0 ? dpi : 96));
+    canvas.setFont(font);
+    // Wide numbers may reach past the badge rather than lose digits.
+    canvas.drawText(badge, Qt::AlignCenter | Qt::TextDontClip, QString::number(n));
+}
+
+void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    SetStroke(canvas, 0xFFFFFFFF, head.DzWidth, DashStyle(head.DzDash), CapStyle(head.DzCap), Qt::RoundJoin);
+    StrokePath(canvas, pts);
+}
+
+void DrawLineShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    if (pts.size() < 2) return;
+    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    canvas.drawLine(Q(pts[0]), Q(pts[1]));
+}
+
+void DrawRectShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    if (pts.size() < 2) return;
+    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    // Drawn from point 0 as given, so the dash pattern starts at the corner the drag started from.
+    const TPointF a = pts[0], b = pts[1];
+    QPainterPath path(Q(a));
+    path.lineTo(b.X, a.Y);
+    path.lineTo(b.X, b.Y);
+    path.lineTo(a.X, b.Y);
+    path.closeSubpath();
+    canvas.drawPath(path);
+}
+
+void DrawOvalShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    if (pts.size() < 2) return;
+    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    canvas.drawEllipse(QRectF(Q(pts[0]), Q(pts[1])).normalized());
+}
+
+namespace {
+
+// Frames are shown scaled by the view zoom: a zoomed-out view gets a thicker frame so it stays at
+// least one screen pixel wide, a zoomed-in one keeps one canvas pixel.
+double FrameThickness(float zoom) {
+    if (!(zoom > 0) || !std::isfinite(zoom)) return 1.0;
+    return std::max(1.0 / zoom, 1.0);
+}
+
+template <typename DrawFn> void TwoPassFrame(QPainter& canvas, float zoom, DrawFn draw) {
+    const double t = FrameThickness(zoom);
+    const Qt::PenCapStyle cap = canvas.pen().capStyle();
+    SetStroke(canvas, 0xFFFFFFFF, t, Qt::SolidLine, cap, Qt::RoundJoin);
+    draw();
+    SetStroke(canvas, 0xFF000000, t, Qt::DashLine, cap, Qt::RoundJoin);
+    draw();
+}
+
+} // namespace
+
+void DrawSelectFrame(QPainter& canvas, const TRectF& rect, float zoom) {
+    const QRectF r(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
+    TwoPassFrame(canvas, zoom, [&] { canvas.drawRect(r); });
+}
+
+void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom) {
+    TwoPassFrame(canvas, zoom, [&] { StrokePath(canvas, pts); });
+}
