@@ -1,0 +1,138 @@
+// The drawing surface under load: one live preview frame of a growing pen stroke and of a
+// rectangle drag, on full-HD and 4K canvases, over the desktop at zoom 1 and on a zoomed
+// whiteboard; and the full render after a commit with a long history.
+//
+// A pointer reporting at 240 Hz leaves 4.2 ms per frame.
+#include "SetupStore.h"
+#include "uDZImage.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <random>
+
+namespace {
+
+enum BenchCanvas { Desktop = 0, WhiteboardZoom2 = 1 };
+
+struct Rig {
+    TDzManager History;
+    std::unique_ptr<TDZImage> Surface;
+
+    Rig(int w, int h, BenchCanvas canvas) {
+        SetupValues = DefaultSetupValues;
+        Surface = std::make_unique<TDZImage>();
+        Surface->resize(w, h);
+        Surface->show();
+        // Without a monitor table the desktop canvas is a black capture of the view's size.
+        Surface->Open(canvas == Desktop ? pmDesktop : pmWbrd, {});
+        if (canvas == WhiteboardZoom2) {
+            Surface->DzZoom = 2;
+            Surface->DzOffset = {-w / 4.0f, -h / 4.0f};
+        }
+        Surface->SetDzManager(&History);
+    }
+
+    void Send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, Surface->mapToGlobal(p),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(Surface.get(), &e);
+    }
+};
+
+// Handwriting-like loops moving across the view, about 4 view pixels apart: 2000 points.
+std::vector<QPointF> StrokePoints(int w, int h) {
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = i * 0.12;
+        pts.emplace_back(w * 0.1 + i * (w * 0.8 / 2000) + 30 * std::cos(t),
+                         h * 0.5 + 40 * std::sin(t) + h * 0.25 * std::sin(i / 320.0));
+    }
+    return pts;
+}
+
+void BM_PenPreviewFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    rig.Surface->DzHeadSet(DzPen, 0xFFFF0000, 5, TStrokeDash::Solid);
+    const auto pts = StrokePoints(w, h);
+    size_t i = 0;
+    for (auto _ : state) {
+        if (i == 0) {
+            state.PauseTiming();
+            rig.History.Add(DzEraseAll);
+            rig.Surface->LayersRender();
+            rig.Send(QEvent::MouseButtonPress, pts[0], Qt::LeftButton);
+            state.ResumeTiming();
+            i = 1;
+        }
+        // One pointer report, then the frame it leads to.
+        rig.Send(QEvent::MouseMove, pts[i], Qt::LeftButton);
+        rig.Surface->IdleDraw();
+        if (++i == pts.size()) {
+            state.PauseTiming();
+            rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["points"] = 2000;
+}
+
+void BM_RectPreviewFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    rig.Surface->DzHeadSet(DzRectPen, 0xFF0000FF, 5, TStrokeDash::Solid);
+    rig.Send(QEvent::MouseButtonPress, QPointF(w * 0.2, h * 0.2), Qt::LeftButton);
+    int i = 0;
+    for (auto _ : state) {
+        // The far corner circles, so the rectangle grows and shrinks.
+        const double t = ++i * 0.05;
+        rig.Send(QEvent::MouseMove, QPointF(w * (0.6 + 0.2 * std::cos(t)), h * (0.6 + 0.2 * std::sin(t))),
+                 Qt::LeftButton);
+        rig.Surface->IdleDraw();
+    }
+    rig.Send(QEvent::MouseButtonRelease, QPointF(w * 0.6, h * 0.6), Qt::NoButton);
+}
+
+void BM_LayersRenderWith1000Strokes(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, Desktop);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, static_cast<float>(w)), y(0, static_cast<float>(h));
+    for (int s = 0; s < 1000; ++s) {
+        TDzHead head;
+        head.DzType = s % 5 == 0 ? DzMarker : DzPen;
+        head.DzColor = 0xFF000000u | random();
+        head.DzWidth = 4;
+        head.DzCap = TStrokeCap::Round;
+        TPolygon pts;
+        TPointF p{x(random), y(random)};
+        for (int k = 0; k < 20; ++k) {
+            pts.push_back(p);
+            p = {p.X + 5, p.Y + (k % 2 ? 4.0f : -4.0f)};
+        }
+        rig.History.Add(head, pts, false);
+    }
+    for (auto _ : state)
+        rig.Surface->LayersRender();
+}
+
+void CanvasArgs(benchmark::internal::Benchmark* b) {
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+        for (int canvas : {Desktop, WhiteboardZoom2})
+            b->Args({w, h, canvas});
+    b->ArgNames({"w", "h", "wb_zoom2"})->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_PenPreviewFrame)->Apply(CanvasArgs)->Iterations(2000); // one whole stroke
+BENCHMARK(BM_RectPreviewFrame)->Apply(CanvasArgs);
+BENCHMARK(BM_LayersRenderWith1000Strokes)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,207 @@
+// uDZImage: the drawing surface.
+//
+// TDZImage is the one widget on which strokes are drawn and shown. It keeps the canvas as a stack
+// of bitmaps (background, committed strokes, selection, live preview and two work layers) and
+// composes them into the display bitmap it paints one pixel per pixel. Pointer input becomes
+// stroke commands of the borrowed history (DzManager); the history re-renders the strokes after
+// every change. The view shows the canvas at a zoom and an offset (view = DzOffset + canvas x
+// DzZoom); strokes are stored in canvas pixels. The backgrounds are a desktop capture, a
+// whiteboard or a picture file.
+//
+// The implementation is split by concern: uDZImage.cpp (life cycle, pen, history calls),
+// uDZImageInput.cpp (pointer state machine and live preview), uDZImageCompose.cpp (layers and
+// composition), uDZImageView.cpp (zoom and pan), uDZImageBackground.cpp (backgrounds, open,
+// save), uDZImageShapes.cpp (shape commits and selection editing).
+#pragma once
+
+#include "uDZCommand.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+enum TDzMode : std::uint8_t { pmNone = 0, pmWbrd = 1, pmPict = 2, pmDesktop = 3 };
+
+struct TDzCursorState {
+    bool isLeave = true;     // the next hover move sets the cursor even when nothing changed
+    TDzType DzType = DzNone; // the kind the cursor was last made for
+    TAlphaColor DzColor = 0; // its colour; for DzViewMove 1 while a pan drag runs, else 0
+};
+
+class TDZImage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Initial length of MPoints at a freehand press, and the amount it grows by when full.
+    static constexpr int PointBlock = 1000;
+    // A canvas keeps about eight layers of its size (over 2 GB at this size); larger pictures are
+    // refused.
+    static constexpr qint64 MaxCanvasPixels = 64'000'000;
+
+    // The surface fills AParent and follows its size.
+    explicit TDZImage(QWidget* AParent = nullptr);
+    ~TDZImage() override;
+
+    // --- the current pen, as the application sets it -------------------------------------------
+    void DzHeadSet(TDzType ADzType, TAlphaColor ADzColor, float ADzWidth, TStrokeDash ADzDash);
+    TDzType DzType() const { return DzHead.DzType; }
+    TAlphaColor DzColor() const { return DzHead.DzColor; }
+    float DzWidth() const { return DzHead.DzWidth; }
+    TStrokeDash DzDash() const { return DzHead.DzDash; }
+
+    // --- history ------------------------------------------------------------------------------
+    TDzManager* DzManager() const { return FDzManager; }
+    // A non-nil history other than the present one is rendered at once.
+    void SetDzManager(TDzManager* AManager);
+    bool CanUndo() const { return FDzManager->CanUndo(); }
+    bool CanRedo() const { return FDzManager->CanRedo(); }
+    void Undo();
+    void Redo();
+    void EraseAll();
+
+    // --- canvas --------------------------------------------------------------------------------
+    TDzMode DzMode() const { return FDzMode; }
+    // Switches the canvas mode and remakes its background; throws EDzError when a picture cannot
+    // be read, keeping the previous background and layers.
+    void Open(TDzMode ADzMode, const QString& fn);
+    // Saves background, strokes and selection at canvas resolution; the format follows the
+    // extension (.png, .jpg/.jpeg, .bmp). Throws EDzError naming the file and the reason.
+    void CaptureFile(const QString& fn) const;
+    static bool PictFileCheck(const QString& fn);
+    QSize CanvasSize() const { return SrcBitmap.size(); }
+    // What the widget shows, one pixel per view pixel.
+    const QImage& Bitmap() const { return FBitmap; }
+
+    // --- composition ---------------------------------------------------------------------------
+    void LayersRender();
+    void BitmapUpdate();
+    void TmpCompose(const QRectF& A, const QRectF& B, double AOpacity);
+    void LayerSizeSet(int AWidth, int AHeight);
+    static void PixelsCopy(const QImage& ASource, QImage& ATarget);
+    static void ClearRectPixels(QImage& ABitmap, const QRectF& R);
+
+    // --- view ----------------------------------------------------------------------------------
+    void BitmapCenter();
+    void ViewFit(float cw, float ch);
+    void ZoomStep(QPointF P, int dir);
+    void DesktopOffsetClamp();
+    void ViewZoom0(); // one step in about the view centre
+    void ViewZoom1(); // one step out about the view centre
+    TPointF ViewToBitmap(QPointF v) const;
+    QPointF BitmapToView(TPointF p) const;
+    void CursorUpdate() { DzCursorState.isLeave = true; }
+
+    // --- input ---------------------------------------------------------------------------------
+    // The kind of the held tool key, or DzNone.
+    static TDzType KeyToolGet();
+    // Draws the live preview when one is due. Runs from a zero-delay timer armed by the first
+    // pointer move of a batch, so a whole batch of moves becomes one frame.
+    void IdleDraw();
+
+    // --- state, read by the application and by tests; written only by the surface -------------
+    float DzZoom = 0;
+    float DfZoom = 0;
+    float DzZoomMin = 0;
+    float DzZoomMax = 0;
+    float DzZoomFract = 0;
+    TPointF DzOffset;
+    TPointF DfOffset;
+    bool isMouseDown = false;
+    bool isTmpDraw = false;
+    bool isTmpDrawing = false;
+    TDzHead CrDzHead;
+    TDzHead DzHead;
+    TDzType CrDzEdit = DzEditNone;
+    TPolygon MPoints;
+    int MPointsLength = 0;
+    int MCount = 0;
+    TDzCommandList SelectedList;
+    TAr3x3 Trans = ArIdentity;
+    TDzCursorState DzCursorState;
+    QImage OrgBitmap;
+    QImage SrcBitmap;
+    QImage PenBitmap;
+    QImage TmpBitmap;
+    QImage SelBitmap;
+    QImage Bitmap0;
+    QImage Bitmap1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Pointer state machine (view coordinates).
+    void SurfaceMouseDown(QPointF p);
+    void SurfaceMouseMove(QPointF p);
+    void SurfaceMouseUp();
+    void SurfaceMouseWheel(QPointF p, int WheelDelta);
+    void SurfaceResize();
+    void CrHeadUpdate();
+    void HoverCursorUpdate(QPointF p);
+    void PanCursorUpdate();
+
+    // Live preview.
+    using TPreviewRenderer = std::function<void(QPainter&, const TPolygon&)>;
+    // How a growing stroke is redrawn over the area of its new segments: as runs of one path, as
+    // runs of separately drawn segments coloured by their index modulo seven, or whole (kinds whose
+    // look at a point depends on every point before it: brush widths and dash patterns).
+    enum class TGrowDraw { PathRuns, RainbowRuns, Whole };
+    void PreviewDraw();
+    void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
+    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity);
+    void PreviewEdit();
+    // Bounds of ACount points widened by half the width and a pixel, clamped to the canvas.
+    QRectF StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) const;
+    void TmpClearUsed();
+
+    // Shapes and selection editing.
+    TDzType EditHitTest(QPointF p) const;
+    void EditTransUpdate();
+    void ArcSwitch();
+    TPolygon CirclePoints() const;
+    TPolygon ArcPoints() const;
+    void RectCommit();
+    void OvalCommit();
+    void CircleCommit();
+    void ArcCommit();
+    void SelectRectCommit();
+    void SelectLassoCommit();
+    QRectF SelDirtyRect() const;
+
+    // Backgrounds.
+    void WhiteboardDraw();
+    void PictLoad(const QString& fn);
+    void DesktopCapture();
+
+    void ShowRect(const QRect& r);
+    bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f; }
+    QRectF CanvasRect() const { return QRectF(0, 0, SrcBitmap.width(), SrcBitmap.height()); }
+
+    QImage FBitmap; // the display bitmap
+    TDzManager* FDzManager = nullptr;
+    TDzMode FDzMode = pmNone;
+    QTimer FIdleTimer;
+    Qt::MouseButton FDragButton = Qt::NoButton;
+    // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
+    // frame clears only that much instead of the whole canvas.
+    QRect FTmpUsed;
+    // Preview bookkeeping of a growing stroke: the points already shown and the bounds of the
+    // stroke so far, so a frame recomposes only the area of the new segments.
+    int FShownCount = 0;
+    QRectF FShownRect;
+    // The area of the last frame of a shape drag: the next frame recomposes it together with the
+    // new shape, since a shape can shrink.
+    QRectF FLastShapeRect;
+};

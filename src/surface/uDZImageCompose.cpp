@@ -1,0 +1,188 @@
+// Layers and composition: the full composition after every change of the history, and the partial
+// one of a live preview frame.
+#include "uDZImage.h"
+
+#include <cmath>
+#include <cstring>
+#include <QPainter>
+
+namespace {
+
+constexpr QImage::Format LayerFormat = QImage::Format_ARGB32_Premultiplied;
+
+// Gives Image the size and format of a layer, reallocating only when the size changes.
+void EnsureLayer(QImage& Image, QSize Size) {
+    if (Image.size() != Size || Image.format() != LayerFormat) Image = QImage(Size, LayerFormat);
+}
+
+// Copies the pixel words of Rows x Columns of R from Source to Target (both the same size).
+void CopyRect(const QImage& Source, QImage& Target, const QRect& R) {
+    const QRect r = R & Source.rect() & Target.rect();
+    if (r.isEmpty()) return;
+    const auto bytes = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(Target.scanLine(y) + r.left() * 4, Source.constScanLine(y) + r.left() * 4, bytes);
+}
+
+// The whole-pixel rectangle that covers R.
+QRect Covering(const QRectF& R) {
+    const int l = static_cast<int>(std::floor(R.left()));
+    const int t = static_cast<int>(std::floor(R.top()));
+    const int r = static_cast<int>(std::ceil(R.right()));
+    const int b = static_cast<int>(std::ceil(R.bottom()));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+} // namespace
+
+void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
+    const QSize s(AWidth, AHeight);
+    for (QImage* layer : {&PenBitmap, &TmpBitmap, &SelBitmap, &Bitmap0}) {
+        EnsureLayer(*layer, s);
+        layer->fill(0);
+    }
+    FTmpUsed = QRect();
+}
+
+void TDZImage::PixelsCopy(const QImage& ASource, QImage& ATarget) {
+    if (ASource.isNull()) {
+        ATarget = QImage();
+        return;
+    }
+    EnsureLayer(ATarget, ASource.size());
+    if (ASource.bytesPerLine() == ATarget.bytesPerLine()) {
+        std::memcpy(ATarget.bits(), ASource.constBits(), static_cast<size_t>(ASource.sizeInBytes()));
+        return;
+    }
+    CopyRect(ASource, ATarget, ASource.rect());
+}
+
+void TDZImage::ClearRectPixels(QImage& ABitmap, const QRectF& R) {
+    const int x0 = std::clamp(static_cast<int>(std::lround(R.left() + 1)), 0, ABitmap.width() - 1);
+    const int x1 = std::clamp(static_cast<int>(std::lround(R.right() - 1)), 0, ABitmap.width() - 1);
+    const int y0 = std::clamp(static_cast<int>(std::lround(R.top() + 1)), 0, ABitmap.height() - 1);
+    const int y1 = std::clamp(static_cast<int>(std::lround(R.bottom() - 1)), 0, ABitmap.height() - 1);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y <= y1; ++y)
+        std::memset(ABitmap.scanLine(y) + x0 * 4, 0, static_cast<size_t>(x1 - x0 + 1) * 4);
+}
+
+void TDZImage::LayersRender() {
+    if (!FDzManager || PenBitmap.isNull()) return;
+    FDzManager->Execute(PenBitmap, SelectedList);
+    if (!SelectedList.empty()) {
+        SelBitmap.fill(0);
+        FDzManager->ExecuteBitmap(SelectedList, SelBitmap);
+        QPainter painter(&SelBitmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawSelectFrame(painter, FDzManager->SelectedRect(), DzZoom);
+    }
+    BitmapUpdate();
+}
+
+void TDZImage::BitmapUpdate() {
+    const QSize view = size();
+    if (SrcBitmap.isNull()) {
+        EnsureLayer(FBitmap, view);
+        FBitmap.fill(0);
+        update();
+        return;
+    }
+    const bool withSel = !SelectedList.empty();
+    if (IsDesktopAtOne()) {
+        // The live desktop shows through the window: only the strokes are drawn.
+        PixelsCopy(PenBitmap, Bitmap0);
+        if (withSel) {
+            QPainter painter(&Bitmap0);
+            painter.drawImage(0, 0, SelBitmap);
+        }
+        PixelsCopy(Bitmap0, FBitmap);
+    } else {
+        PixelsCopy(SrcBitmap, Bitmap0);
+        {
+            QPainter painter(&Bitmap0);
+            painter.drawImage(0, 0, PenBitmap);
+            if (withSel) painter.drawImage(0, 0, SelBitmap);
+        }
+        EnsureLayer(Bitmap1, view);
+        const QRectF D(BitmapToView({0, 0}), BitmapToView({static_cast<float>(SrcBitmap.width()),
+                                                           static_cast<float>(SrcBitmap.height())}));
+        // Outside the desktop the uncovered view is black. A zoomed desktop capture covers the whole
+        // view, so there the fill is needed only when it does not.
+        if (FDzMode != pmDesktop || !D.contains(QRectF(Bitmap1.rect()))) Bitmap1.fill(0xFF000000);
+        {
+            QPainter painter(&Bitmap1);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(D, Bitmap0, QRectF(Bitmap0.rect()));
+        }
+        PixelsCopy(Bitmap1, FBitmap);
+    }
+    update();
+    if (isMouseDown && CrDzHead.DzType != DzViewMove) {
+        // The view changed under a drag (a zoom or a resize): the snapshot the preview is laid on
+        // is taken afresh and the next frame redraws the whole drag.
+        PixelsCopy(FBitmap, OrgBitmap);
+        FShownCount = 0;
+        FShownRect = QRectF();
+        FLastShapeRect = CanvasRect();
+        isTmpDraw = true;
+        if (!FIdleTimer.isActive()) FIdleTimer.start();
+    }
+}
+
+void TDZImage::TmpCompose(const QRectF& A, const QRectF& B, double AOpacity) {
+    if (B.isEmpty() || OrgBitmap.size() != FBitmap.size()) return;
+    // D: the view pixels to recompose, one pixel wider on each side than B so that interpolated
+    // edges are redone too; S: the canvas area they show.
+    const QPointF tl = BitmapToView({static_cast<float>(B.left()), static_cast<float>(B.top())});
+    const QPointF br = BitmapToView({static_cast<float>(B.right()), static_cast<float>(B.bottom())});
+    const int dl = static_cast<int>(std::lround(tl.x())) - 1;
+    const int dt = static_cast<int>(std::lround(tl.y())) - 1;
+    const int dr = static_cast<int>(std::lround(br.x())) + 1;
+    const int db = static_cast<int>(std::lround(br.y())) + 1;
+    const QRect D = QRect(QPoint(dl, dt), QPoint(dr - 1, db - 1)) & FBitmap.rect();
+    if (D.isEmpty()) return;
+    const TPointF s0 = ViewToBitmap(D.topLeft());
+    const TPointF s1 = ViewToBitmap(QPointF(D.left() + D.width(), D.top() + D.height()));
+    const QRectF S(QPointF(s0.X, s0.Y), QPointF(s1.X, s1.Y));
+
+    // Bitmap0 is recomposed only over S, with a margin of one canvas pixel that the interpolation
+    // of the scaled draw may sample.
+    const QRect S0 = Covering(S).adjusted(-1, -1, 1, 1) & Bitmap0.rect();
+    const bool atOne = IsDesktopAtOne();
+    {
+        QPainter painter(&Bitmap0);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (atOne)
+            painter.fillRect(S0, Qt::transparent);
+        else
+            painter.drawImage(S0.topLeft(), SrcBitmap, S0);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(S0.topLeft(), PenBitmap, S0);
+        const QRect a = Covering(A) & S0;
+        if (!a.isEmpty()) {
+            painter.setOpacity(AOpacity);
+            painter.drawImage(a.topLeft(), TmpBitmap, a);
+        }
+    }
+
+    // Bitmap1 is the press snapshot over D. Everything outside D already shows what it should: a
+    // growing stroke only adds, and a shape frame also recomposes the area of the frame before.
+    EnsureLayer(Bitmap1, FBitmap.size());
+    CopyRect(OrgBitmap, Bitmap1, D);
+    {
+        QPainter painter(&Bitmap1);
+        if (atOne) {
+            // Strokes in the snapshot are replaced, not drawn twice over themselves, so a marker
+            // crossed by the new stroke keeps its own opacity. The clear keeps a one-pixel inner
+            // margin, so it is given S widened by one pixel on the top left.
+            ClearRectPixels(Bitmap1, QRectF(D).adjusted(-1, -1, 0, 0));
+            painter.drawImage(D.topLeft(), Bitmap0, D);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(D), Bitmap0, S);
+        }
+    }
+    CopyRect(Bitmap1, FBitmap, D);
+    ShowRect(D);
+}

@@ -1,0 +1,362 @@
+// Pointer input: strokes recorded by a press, moves and a release; held tool keys; the point
+// buffer; the live preview.
+#include "SurfaceFixture.h"
+
+#include <cmath>
+#include <QPainter>
+
+TEST_F(SurfaceTest, ClickWithoutMoveRecordsOnePointStrokeSmoothedIntoTwo) {
+    struct Row {
+        const char* name;
+        bool smoothing;
+        TPolygon expected;
+    };
+    const Row rows[] = {
+        {"raw", false, {{50, 40}}},
+        {"smoothed", true, {{50, 40}, {50.1f, 40}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Make(200, 100);
+        SetupValues.Smoothing = row.smoothing;
+        Surface->DzHeadSet(DzPen, 0xFF0000FF, 6, TStrokeDash::Solid);
+        Press({50, 40});
+        Release({50, 40});
+        ASSERT_EQ(History->UndoList().size(), 1u);
+        EXPECT_EQ(Last().DzHead.DzType, DzPen);
+        EXPECT_EQ(Last().DzPoints, row.expected);
+        // Only the smoothed click has a length to draw.
+        if (row.smoothing) {
+            EXPECT_EQ(Shown(50, 40), 0xFF0000FFu) << "the dot is shown once committed";
+        }
+    }
+}
+
+TEST_F(SurfaceTest, PointBufferGrowsByBlocksAndCommitsExactlyTheDrawnPoints) {
+    Make(1200, 100);
+    Press({0, 50});
+    for (int x = 1; x < 1000; ++x)
+        Move({x, 50});
+    EXPECT_EQ(Surface->MCount, 1000);
+    EXPECT_EQ(Surface->MPointsLength, 1000);
+    Move({1000, 50}); // the 1001st point
+    EXPECT_EQ(Surface->MCount, 1001);
+    EXPECT_EQ(Surface->MPointsLength, 2000);
+    EXPECT_EQ(Surface->MPoints.size(), 2000u);
+    Move({1001, 50});
+    Release({1001, 50});
+    ASSERT_EQ(History->UndoList().size(), 1u);
+    EXPECT_EQ(Last().DzPoints.size(), 1002u);
+    EXPECT_EQ(Last().DzPoints[1001], (TPointF{1001, 50}));
+}
+
+TEST_F(SurfaceTest, AnyMouseButtonDraws) {
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(b);
+        Make(200, 100);
+        Drag(Line({10, 10}, {100, 10}, 9), 1, b);
+        ASSERT_EQ(History->UndoList().size(), 1u);
+        EXPECT_EQ(Last().DzPoints.size(), 10u);
+        History->Undo();
+    }
+}
+
+TEST_F(SurfaceTest, ASecondButtonDuringADragNeitherRestartsNorEndsIt) {
+    Make(200, 100);
+    Press({10, 10}, Qt::LeftButton);
+    Move({20, 10});
+    Press({30, 10}, Qt::RightButton);
+    Move({40, 10});
+    Release({40, 10}, Qt::RightButton);
+    EXPECT_TRUE(Surface->isMouseDown);
+    EXPECT_TRUE(History->UndoList().empty());
+    Release({40, 10}, Qt::LeftButton);
+    ASSERT_EQ(History->UndoList().size(), 1u);
+    EXPECT_EQ(Last().DzPoints, (TPolygon{{10, 10}, {20, 10}, {40, 10}}));
+}
+
+TEST_F(SurfaceTest, StrokesAreRecordedInCanvasCoordinates) {
+    Make(400, 200);
+    Surface->ViewZoom0(); // zoom about the view centre
+    const QPoint v(150, 80);
+    const TPointF c = Surface->ViewToBitmap(v);
+    Press(v);
+    Release(v);
+    ASSERT_EQ(History->UndoList().size(), 1u);
+    EXPECT_FLOAT_EQ(Last().DzPoints[0].X, c.X);
+    EXPECT_FLOAT_EQ(Last().DzPoints[0].Y, c.Y);
+    EXPECT_NE(c.X, 150.0f);
+}
+
+TEST_F(SurfaceTest, WithoutHistoryPointerInputIsIgnored) {
+    Make(200, 100);
+    Surface->SetDzManager(nullptr);
+    Drag(Line({10, 10}, {100, 10}, 9));
+    EXPECT_FALSE(Surface->isMouseDown);
+    Surface->SetDzManager(History.get());
+    EXPECT_TRUE(History->UndoList().empty());
+}
+
+TEST_F(SurfaceTest, DetachingTheHistoryDropsTheDragInProgress) {
+    Make(200, 100);
+    Press({10, 10});
+    Move({50, 10});
+    Surface->SetDzManager(nullptr);
+    TDzManager other;
+    Surface->SetDzManager(&other);
+    Release({50, 10});
+    EXPECT_TRUE(History->UndoList().empty());
+    EXPECT_TRUE(other.UndoList().empty());
+}
+
+TEST_F(SurfaceTest, StraightLineKindsRecordTheirTwoPointsWithTheirOwnKind) {
+    for (TDzType kind : {DzLinePen, DzLSArPen, DzLBArPen, DzLineMarker, DzLSArMarker, DzLBArMarker}) {
+        SCOPED_TRACE(int(kind));
+        Make(200, 100);
+        SetupValues.Smoothing = true;
+        Surface->DzHeadSet(kind, 0xFF00FF00, 4, TStrokeDash::Solid);
+        Drag({{10, 10}, {50, 50}, {120, 30}, {150, 60}});
+        ASSERT_EQ(History->UndoList().size(), 1u);
+        EXPECT_EQ(Last().DzHead.DzType, kind);
+        EXPECT_EQ(Last().DzPoints, (TPolygon{{10, 10}, {150, 60}}));
+    }
+}
+
+TEST_F(SurfaceTest, PressOutsideTheSelectionDropsItBeforeTheStroke) {
+    Make(200, 100);
+    Drag(Line({10, 10}, {60, 10}, 5));
+    History->AddSelect(DzSelect, {IdToPoint(0)});
+    Surface->SetDzManager(nullptr);
+    Surface->SetDzManager(History.get()); // renders: the stroke is now selected
+    ASSERT_FALSE(Surface->SelectedList.empty());
+    Drag(Line({100, 80}, {150, 80}, 5));
+    const auto& list = History->UndoList();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2]->DzHead.DzType, DzSelectNone);
+    EXPECT_EQ(list[3]->DzHead.DzType, DzPen);
+    EXPECT_TRUE(Surface->SelectedList.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Held tool keys
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SurfaceTest, HeldToolKeysChangeTheStrokeOfOnePress) {
+    struct Row {
+        const char* name;
+        TDzType current;
+        TAlphaColor colour;
+        std::vector<int> keys;
+        TDzType recorded;
+        TAlphaColor recordedColour;
+        float recordedWidth;
+    };
+    const std::vector<Row> rows = {
+        {"Shift on a single-arrow pen draws its line",
+         DzSArPen,
+         0xFF112233,
+         {0x10},
+         DzLSArPen,
+         0xFF112233,
+         3},
+        {"Shift with Z on a plain pen", DzPen, 0xFF112233, {0x10, 0x5A}, DzLSArPen, 0xFF112233, 3},
+        {"Shift with X on a marker", DzMarker, 0xFF112233, {0x10, 0x58}, DzLBArMarker, 0xFF112233, 3},
+        {"A on a rainbow marker gives a red marker",
+         DzRbMarker,
+         RainbowColor,
+         {0x41},
+         DzMarker,
+         0xFFFF0000,
+         3},
+        {"S leaves a numbered pen alone (numbered by the history)",
+         DzOrderPen,
+         0xFF112233,
+         {0x53},
+         DzOrderPen,
+         1,
+         3},
+        {"Q erases whatever the pen", DzBrushMarker, 0xFF112233, {0x51}, DzEraser, 0xFF112233, 33},
+        {"C on a pen gives the rainbow", DzPen, 0xFF112233, {0x43}, DzRbPen, 0xFF112233, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Make(300, 200);
+        SetupValues.EraserThickness = 33;
+        Surface->DzHeadSet(row.current, row.colour, 3, TStrokeDash::Solid);
+        for (int key : row.keys)
+            KeyDown(key);
+        Drag({{20, 20}, {60, 40}, {100, 60}});
+        for (int key : row.keys)
+            KeyUp(key);
+        ASSERT_EQ(History->UndoList().size(), 1u);
+        EXPECT_EQ(Last().DzHead.DzType, row.recorded);
+        EXPECT_EQ(Last().DzHead.DzColor, row.recordedColour);
+        EXPECT_EQ(Last().DzHead.DzWidth, row.recordedWidth);
+        // The current pen itself is untouched.
+        EXPECT_EQ(Surface->DzType(), row.current);
+    }
+}
+
+TEST_F(SurfaceTest, SpacePansWhateverThePen) {
+    for (TDzType kind : {DzPen, DzEraser, DzRectMarker, DzSelectLasso}) {
+        SCOPED_TRACE(int(kind));
+        Make(300, 200);
+        Surface->DzHeadSet(kind, 0xFF000000, 3, TStrokeDash::Solid);
+        KeyDown(0x20);
+        Drag({{100, 100}, {120, 90}, {130, 70}});
+        KeyUp(0x20);
+        EXPECT_TRUE(History->UndoList().empty());
+        EXPECT_FLOAT_EQ(Surface->DzOffset.X, 30);
+        EXPECT_FLOAT_EQ(Surface->DzOffset.Y, -30);
+        // The view shows the canvas moved: black where the board left.
+        EXPECT_EQ(Shown(10, 190), 0xFF000000u);
+        EXPECT_EQ(Shown(40, 100), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(SurfaceTest, HeldWDrawsNothingAndShowsThePointerCursor) {
+    Make(300, 200);
+    SetupValues.PointerColor = 0xFF00AA00;
+    Surface->DzHeadSet(DzPen, 0xFF000000, 3, TStrokeDash::Solid);
+    KeyDown(0x57);
+    Hover({50, 50});
+    EXPECT_EQ(Surface->DzCursorState.DzType, DzPointer0);
+    EXPECT_EQ(Surface->DzCursorState.DzColor, 0xFF00AA00u);
+    const QImage before = Surface->Bitmap();
+    Drag({{50, 50}, {80, 80}, {120, 90}});
+    EXPECT_FALSE(Surface->isMouseDown);
+    EXPECT_TRUE(History->UndoList().empty());
+    EXPECT_EQ(Surface->Bitmap(), before);
+}
+
+TEST_F(SurfaceTest, HoverCursorFollowsThePenAndIsSetAfreshAfterLeaving) {
+    Make(300, 200);
+    Surface->DzHeadSet(DzMarker, 0xFF0000FF, 3, TStrokeDash::Solid);
+    Hover({10, 10});
+    EXPECT_EQ(Surface->DzCursorState.DzType, DzMarker);
+    EXPECT_EQ(Surface->DzCursorState.DzColor, 0xFF0000FFu);
+    EXPECT_FALSE(Surface->DzCursorState.isLeave);
+    Surface->CursorUpdate();
+    EXPECT_TRUE(Surface->DzCursorState.isLeave);
+    Hover({11, 10});
+    EXPECT_FALSE(Surface->DzCursorState.isLeave);
+    // The hand shows whether it holds the canvas.
+    Surface->DzHeadSet(DzViewMove, 0xFF0000FF, 3, TStrokeDash::Solid);
+    Hover({12, 10});
+    EXPECT_EQ(Surface->DzCursorState.DzType, DzViewMove);
+    EXPECT_EQ(Surface->DzCursorState.DzColor, 0u);
+    Press({12, 10});
+    Move({20, 10});
+    EXPECT_EQ(Surface->DzCursorState.DzColor, 1u);
+    Release({20, 10});
+    EXPECT_EQ(Surface->DzCursorState.DzColor, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live preview
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SurfaceTest, MovesOnlyStorePointsAndThePreviewFollowsAtIdle) {
+    Make(300, 200);
+    Surface->DzHeadSet(DzPen, 0xFFFF0000, 5, TStrokeDash::Solid);
+    Press({20, 100});
+    for (int x = 21; x <= 200; x += 10)
+        Move({x, 100});
+    EXPECT_TRUE(Surface->isTmpDraw);
+    EXPECT_EQ(Shown(150, 100), 0xFFFFFFFFu) << "nothing is drawn by the moves themselves";
+    Idle();
+    EXPECT_FALSE(Surface->isTmpDraw);
+    EXPECT_EQ(Shown(150, 100), 0xFFFF0000u);
+    EXPECT_TRUE(History->UndoList().empty());
+    Release({191, 100});
+    EXPECT_EQ(History->UndoList().size(), 1u);
+}
+
+TEST_F(SurfaceTest, ReleaseWithAFramePendingCommitsOnceAndShowsTheStroke) {
+    Make(300, 200);
+    Press({20, 100});
+    for (int x = 30; x <= 200; x += 10)
+        Move({x, 100});
+    Release({200, 100}); // no idle time since the last moves
+    Idle();
+    EXPECT_FALSE(Surface->isTmpDraw);
+    ASSERT_EQ(History->UndoList().size(), 1u);
+    EXPECT_EQ(Last().DzPoints.size(), 19u);
+    EXPECT_EQ(Shown(195, 100), 0xFFFF0000u);
+}
+
+TEST_F(SurfaceTest, MarkerPreviewIsHalfTransparentOverTheBoard) {
+    Make(300, 200);
+    Surface->DzHeadSet(DzMarker, 0xFF0000FF, 10, TStrokeDash::Solid);
+    Press({20, 100});
+    for (int x = 30; x <= 200; x += 10)
+        Move({x, 100});
+    Idle();
+    const QColor c = QColor::fromRgba(Shown(100, 100));
+    EXPECT_NEAR(c.red(), 127, 2);
+    EXPECT_NEAR(c.blue(), 255, 2);
+    Release({200, 100});
+    const QColor committed = QColor::fromRgba(Shown(100, 100));
+    EXPECT_NEAR(committed.red(), 127, 2) << "the committed marker looks like its preview";
+}
+
+// The preview redraws only the area of the new segments each frame; what it holds must be what a
+// single drawing of the whole stroke gives.
+TEST_F(SurfaceTest, PiecewisePreviewMatchesOneDrawingOfTheWholeStroke) {
+    struct Row {
+        const char* name;
+        TDzType kind;
+        float width;
+        TStrokeDash dash;
+        void (*renderer)(QPainter&, const TDzHead&, const TPolygon&);
+    };
+    const Row rows[] = {
+        {"pen", DzPen, 7, TStrokeDash::Solid, DrawPen},
+        {"flat-capped marker", DzMarker, 14, TStrokeDash::Solid, DrawPen},
+        {"dashed pen", DzPen, 4, TStrokeDash::DashDot, DrawPen},
+        {"rainbow", DzRbPen, 6, TStrokeDash::Solid, DrawRainbow},
+        {"brush", DzBrushPen, 9, TStrokeDash::Solid, DrawBrush},
+        {"eraser trail", DzEraser, 20, TStrokeDash::Solid, DrawEraserTrail},
+    };
+    // A loop that crosses itself and comes back over its start, drawn a few points per frame.
+    std::vector<QPoint> pts;
+    for (int i = 0; i <= 90; ++i) {
+        const double t = i * 0.09;
+        pts.push_back(QPoint(int(150 + 90 * std::sin(t) + i), int(100 + 60 * std::sin(2 * t))));
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Make(400, 200);
+        Surface->DzHeadSet(row.kind, 0xFF2040C0, row.width, row.dash);
+        Press(pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            Move(pts[i]);
+            if (i % 3 == 0) Idle();
+        }
+        Idle();
+        QImage whole(Surface->TmpBitmap.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(0);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            row.renderer(painter, Surface->CrDzHead,
+                         TPolygon(Surface->MPoints.begin(), Surface->MPoints.begin() + Surface->MCount));
+        }
+        int differing = 0, worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const std::uint32_t a = PixelAt(whole, x, y), b = PixelAt(Surface->TmpBitmap, x, y);
+                int d = 0;
+                for (int s = 0; s < 32; s += 8)
+                    d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+                worst = std::max(worst, d);
+                differing += d > 0;
+            }
+        // Where the stroke crosses itself, pieces drawn apart blend their antialiased rims instead
+        // of summing them as one path does: part of a level on a few pixels per crossing. A
+        // missing, misplaced or miscoloured piece differs by far more, on far more pixels.
+        EXPECT_LE(worst, 64) << differing << " pixels differ";
+        EXPECT_LE(differing, 40);
+        Release(pts.back());
+    }
+}
