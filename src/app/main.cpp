@@ -1,11 +1,30 @@
+// Halvine3_Dsk: draws on a transparent window over one monitor.
+#include "GlobalInput.h"
+#include "Monitors.h"
+#include "uFrmAbout.h"
+#include "uFrmMain.h"
+#include "uFrmSetup.h"
+#include "uFrmSplash.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Dezora Desktop"));
-    window.setWindowTitle(QStringLiteral("Dezora Desktop"));
-    window.resize(480, 240);
-    window.show();
-    return app.exec();
+    HooksInstall();
+    MonitorsEnum();
+    SplashRun();
+
+    auto frmMain = std::make_unique<TFrmMain>();
+    FrmMain = frmMain.get();
+    // The dialogs belong to the overlay so that they stay above it.
+    FrmSetup = new TFrmSetup(FrmMain);
+    FrmAbout = new TFrmAbout(FrmMain);
+    FrmMain->show();
+    const int result = QApplication::exec();
+    FrmSetup = nullptr;
+    FrmAbout = nullptr;
+    frmMain.reset();
+    HooksRemove();
+    return result;
 }

@@ -1,0 +1,245 @@
+// Creation, first show and destruction of the overlay window, and the timer that keeps it above
+// other windows and polls the mode key.
+#include "uFrmMain.h"
+
+#include "GlobalInput.h"
+#include "KeyCodes.h"
+#include "Monitors.h"
+#include "OverlayWindow.h"
+#include "SetupStore.h"
+#include "uDZ3WebBtn.h"
+#include "uDZCursor.h"
+#include "uDZImage.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+TFrmMain* FrmMain = nullptr;
+TFrmSetup* FrmSetup = nullptr;
+TFrmAbout* FrmAbout = nullptr;
+
+TFillRect::TFillRect(TKind AKind, QWidget* AParent) : QWidget(AParent), FKind(AKind) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TFillRect::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    switch (FKind) {
+    case TKind::Frame: {
+        const double t = StrokeThickness;
+        painter.setPen(QPen(QColor::fromRgba(Stroke), t, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(t / 2, t / 2, width() - t, height() - t));
+        break;
+    }
+    case TKind::Under:
+        // Below what the surface and the toolbar painted: transparent pixels get the fill, drawn
+        // ones keep their colour exactly.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(event->rect(), QColor::fromRgba(Fill));
+        break;
+    case TKind::Over:
+        painter.fillRect(event->rect(), QColor::fromRgba(Fill));
+        break;
+    }
+}
+
+TFrmMain::TFrmMain(QWidget* AParent)
+    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("Dezora Desktop"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Appearing must not take the focus from the application the user works in; a click on the
+    // overlay does (see eventFilter), so that the shortcuts reach it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    ComponentsCreate();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() {
+    // FormDestroy: the surface lets go of its history before the histories go.
+    if (DzImage) DzImage->SetDzManager(nullptr);
+    for (auto& m : DzMngs)
+        m.reset();
+    if (FrmMain == this) FrmMain = nullptr;
+}
+
+void TFrmMain::ComponentsCreate() {
+    LayoutImage = new QWidget(this);
+    GridLayoutMenu = new QWidget(LayoutImage);
+    GridLayoutMenu->resize(390, 30);
+    ImgMode = new TDZ3WebBtn(GridLayoutMenu);
+    ImgSwitch = new TDZ3WebBtn(GridLayoutMenu);
+    for (auto& b : ImgItem)
+        b = new TDZ3WebBtn(GridLayoutMenu);
+    for (TDZ3WebBtn* b : {ImgMode, ImgSwitch})
+        b->resize(30, 30);
+    for (TDZ3WebBtn* b : ImgItem)
+        b->resize(30, 30);
+
+    RecRect = new TFillRect(TFillRect::TKind::Frame, LayoutImage);
+    RecRect->Stroke = RecRectColor;
+    RecRect->StrokeThickness = 2;
+    RecRect->hide();
+    FormFill = new TFillRect(TFillRect::TKind::Under, LayoutImage);
+    FormFill->hide();
+
+    TimerDtp.setInterval(TimerDtpInterval);
+    connect(&TimerDtp, &QTimer::timeout, this, &TFrmMain::TimerDtpTimer);
+
+    RectModalShadow = new TFillRect(TFillRect::TKind::Over, this);
+    RectModalShadow->Fill = ModalShadowColor;
+    RectModalShadow->hide();
+    RectModalShadowAnimation.setDuration(ModalShadowFadeMs);
+    RectModalShadowAnimation.setStartValue(0.0);
+    RectModalShadowAnimation.setEndValue(1.0);
+    connect(&RectModalShadowAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        // Every channel runs linearly from the shadow colour to fully transparent.
+        const double t = v.toDouble();
+        TAlphaColor c = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const double from = (ModalShadowColor >> shift) & 0xFF;
+            c |= static_cast<TAlphaColor>(qRound(from * (1 - t))) << shift;
+        }
+        RectModalShadow->Fill = c;
+        RectModalShadow->update();
+    });
+    connect(&RectModalShadowAnimation, &QVariantAnimation::finished, this,
+            &TFrmMain::RectModalShadowAnimationFinish);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilters({QStringLiteral("All File (*.jpg *.jpeg *.png *.bmp)"),
+                                 QStringLiteral("JPEG File (*.jpg)"), QStringLiteral("PNG File (*.png)"),
+                                 QStringLiteral("Bitmap File (*.bmp)")});
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save Image File"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // Qt asks before overwriting by default and has no read-only box; no default suffix, so the
+    // name is used as typed.
+    SaveDialog1->setNameFilters({QStringLiteral("JPEG File (*.jpg)"), QStringLiteral("PNG File (*.png)"),
+                                 QStringLiteral("Bitmap File (*.bmp)")});
+    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().constFirst());
+    SaveDialog1->setSizeGripEnabled(true);
+
+    FShapeTimer.setSingleShot(true);
+    FShapeTimer.setInterval(0);
+    connect(&FShapeTimer, &QTimer::timeout, this, &TFrmMain::InputShapeUpdate);
+}
+
+void TFrmMain::FormCreate() {
+    isMenuMax = false;
+    for (auto& m : DzMngs)
+        m = std::make_unique<TDzManager>();
+    LoadSetup();
+    const TRect& r = MonitorRects.empty() ? TRect{0, 0, 1280, 720}
+                                          : MonitorRects[static_cast<size_t>(SetupValues.CaptureMonitor)];
+    resize(r.Right - r.Left, r.Bottom - r.Top);
+    LayoutImage->setGeometry(rect());
+
+    DzImage = new TDZImage(LayoutImage);
+    // The frame, the fill and the shadow lie above the surface and its toolbar.
+    FormFill->raise();
+    RecRect->raise();
+    RectModalShadow->raise();
+    DzImage->installEventFilter(this);
+    RectModalShadow->installEventFilter(this);
+    AttachCursor(this, DzImage);
+    StockPenSet(0);
+    DzMode = 0;
+    DzModeSet(0);
+    GridLayoutMenu->setParent(DzImage);
+    GridLayoutMenu->show();
+    GridLayoutMenu->installEventFilter(this);
+    EraserPen.DzWidth = SetupValues.EraserThickness;
+    MenuInit();
+    PictFileName.clear();
+    isImgModeClicked = 0;
+    isFirst = true;
+    TimerDtp.start();
+}
+
+void TFrmMain::WindowToMonitor() {
+    if (MonitorRects.empty()) return;
+    const TRect& r = MonitorRects[static_cast<size_t>(SetupValues.CaptureMonitor)];
+    setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+void TFrmMain::FormShow() {
+    MenuLayout();
+    if (isFirst) WindowToMonitor();
+    isFirst = false;
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+    InputShapeSchedule();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutImage->setGeometry(rect());
+    for (QWidget* w : {static_cast<QWidget*>(RecRect), static_cast<QWidget*>(FormFill)})
+        w->setGeometry(LayoutImage->rect());
+    RectModalShadow->setGeometry(rect());
+}
+
+bool TFrmMain::event(QEvent* event) {
+    // The input region belongs to the native window: a new one starts without it.
+    if (event->type() == QEvent::WinIdChange) {
+        FShapeValid = false;
+        InputShapeSchedule();
+    }
+    return QWidget::event(event);
+}
+
+void TFrmMain::TimerDtpTimer() {
+    if (!IsActiveWindow(this)) {
+        RaiseWithoutActivate(this);
+        // Our own dialogs and palettes belong above the overlay, whichever one the window
+        // manager (or none) would put on top.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->isWindow()) RaiseWithoutActivate(w);
+    }
+    if (SetupValues.ModeKey == 0) return;
+    const bool down = KeyIsDown(ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)]);
+    if (isImgModeClicked == 1) {
+        if (down) return;
+        // Cleared first: the mode switch lets the event loop run.
+        isImgModeClicked = 0;
+        ImgModeClick(ImgMode);
+    } else if (down) {
+        isImgModeClicked = 1;
+    }
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(KeyFromQtKey(event->key(), event->modifiers().testFlag(Qt::KeypadModifier)));
+    // The key is not consumed: whatever else listens still sees it.
+    event->ignore();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // A click on the overlay makes it the active window the way a window manager would, so
+        // that the digit and keypad shortcuts reach it.
+        if (watched == DzImage && !isActiveWindow()) activateWindow();
+        break;
+    case QEvent::Paint:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        InputShapeSchedule();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

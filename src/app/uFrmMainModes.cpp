@@ -1,0 +1,112 @@
+// Canvas modes: desktop pass-through (0), desktop drawing (1), whiteboard (2) and picture (3), each
+// canvas with its own history, and the window's input region that lets clicks through in mode 0.
+#include "uFrmMain.h"
+
+#include "DzError.h"
+#include "OverlayWindow.h"
+#include "OverlayShape.h"
+#include "SetupStore.h"
+#include "uDZ3WebBtn.h"
+#include "uDZImage.h"
+
+#include <QCoreApplication>
+
+void TFrmMain::DzModeSet(int AMode) {
+    DzImage->SetDzManager(nullptr);
+    // The toolbar must not end up in the picture of the monitor the desktop canvas takes.
+    GridLayoutMenu->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RecRect->setVisible(SetupValues.RecRect && AMode == 1);
+
+    int next = 0;
+    auto whiteboard = [&] {
+        DzImage->Open(pmWbrd, QString());
+        DzImage->SetDzManager(DzMngs[1].get());
+        next = 2;
+    };
+    switch (AMode) {
+    case 1:
+    case 0:
+        DzImage->Open(pmDesktop, QString());
+        DzImage->SetDzManager(DzMngs[0].get());
+        next = AMode;
+        break;
+    case 2:
+        whiteboard();
+        break;
+    case 3:
+        try {
+            DzImage->Open(pmPict, PictFileName);
+        } catch (const EDzError& e) {
+            ErrorShow(QString::fromStdString(e.what()));
+        }
+        if (DzImage->DzMode() == pmPict) {
+            DzImage->SetDzManager(DzMngs[2].get());
+            next = 3;
+        } else {
+            // A missing file or another extension already gave the whiteboard; an unreadable
+            // one left the previous canvas, which is replaced by the whiteboard here.
+            whiteboard();
+        }
+        break;
+    default:
+        break;
+    }
+    GridLayoutMenu->show();
+    if (next != DzMode) {
+        PreDzMode = DzMode;
+        DzMode = next;
+    }
+    ImgMode->UpdateStart();
+    ImgMode->setResname(DzMode == 0 ? QStringLiteral("MTPEN30") : QStringLiteral("MTCURSOR30"));
+    ImgMode->UpdateEnd();
+    const TAlphaColor fill = FormFillColor();
+    FormFill->Fill = fill;
+    FormFill->setVisible(fill != 0);
+    FormFill->update();
+    InputShapeUpdate();
+}
+
+void TFrmMain::ImgModeClick(QWidget*) {
+    DzModeSet(DzMode == 0 ? 1 : 0);
+}
+
+TAlphaColor TFrmMain::FormFillColor() const {
+    return DzMode == 0 ? 0x00000000 : DrawFillColor;
+}
+
+QImage TFrmMain::InputShapeShown() const {
+    std::vector<TShownPart> parts;
+    if (GridLayoutMenu->isVisible())
+        for (TDZ3WebBtn* b : FMenuOrder)
+            if (b->isVisible()) parts.push_back({QRect(b->mapTo(this, QPoint(0, 0)), b->size()), b->Bitmap()});
+    return ShownCompose(DzImage->Bitmap(), DzImage->mapTo(this, QPoint(0, 0)), size(), parts);
+}
+
+void TFrmMain::InputShapeSchedule() {
+    // While a button is held the picture changes every frame; the release renders once more.
+    if (DzMode == 0 && !DzImage->isMouseDown) FShapeTimer.start();
+}
+
+void TFrmMain::InputShapeUpdate() {
+    FShapeTimer.stop();
+    // The region belongs to the native window; the first show makes one and computes it then.
+    if (!DzImage || !testAttribute(Qt::WA_WState_Created)) return;
+    TShapeKey key;
+    // The shadow dims the whole window while a dialog is open; then every pixel is shown.
+    key.full = DzMode != 0 || RectModalShadow->isVisible();
+    if (!key.full) {
+        key.bitmap = DzImage->Bitmap().cacheKey();
+        key.menu = GridLayoutMenu->isVisible() ? GridLayoutMenu->geometry() : QRect();
+        for (TDZ3WebBtn* b : FMenuOrder)
+            if (b->isVisible()) key.buttons.push_back(b->geometry());
+    }
+    if (FShapeValid && key == FShapeKey) return;
+    FShapeKey = std::move(key);
+    FShapeValid = true;
+    ++FShapeCount;
+    if (FShapeKey.full)
+        InputShapeClear(this);
+    else
+        InputShapeSet(this, InputShapeShown());
+}

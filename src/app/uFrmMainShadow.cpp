@@ -1,0 +1,22 @@
+// The grey shadow over the overlay while a dialog is open, faded out when the dialog closes.
+#include "uFrmMain.h"
+
+void TFrmMain::ModalShadowShow() {
+    RectModalShadowAnimation.stop();
+    RectModalShadow->Fill = ModalShadowColor;
+    RectModalShadow->setGeometry(rect());
+    RectModalShadow->raise();
+    RectModalShadow->show();
+    RectModalShadow->update();
+}
+
+void TFrmMain::ModalShadowFade() {
+    if (!RectModalShadow->isVisible()) return;
+    RectModalShadowAnimation.stop();
+    RectModalShadowAnimation.start();
+}
+
+void TFrmMain::RectModalShadowAnimationFinish() {
+    RectModalShadow->hide();
+    RectModalShadowAnimation.stop();
+}
