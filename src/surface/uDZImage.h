@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -160,7 +161,10 @@ private:
     enum class TGrowDraw { PathRuns, RainbowRuns, Whole };
     void PreviewDraw();
     void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
-    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity);
+    // AOutline: the shape is the outline of the rectangle spanned by P[0] and P[1], so only strips
+    // along its edges change from frame to frame.
+    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
+                      bool AOutline = false);
     void PreviewEdit();
     // Bounds of ACount points widened by half the width and a pixel, clamped to the canvas.
     QRectF StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) const;
@@ -196,12 +200,12 @@ private:
     Qt::MouseButton FDragButton = Qt::NoButton;
     // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
     // frame clears only that much instead of the whole canvas.
-    QRect FTmpUsed;
+    QRegion FTmpUsed;
     // Preview bookkeeping of a growing stroke: the points already shown and the bounds of the
     // stroke so far, so a frame recomposes only the area of the new segments.
     int FShownCount = 0;
     QRectF FShownRect;
     // The area of the last frame of a shape drag: the next frame recomposes it together with the
     // new shape, since a shape can shrink.
-    QRectF FLastShapeRect;
+    QRegion FLastShapeArea;
 };

@@ -41,7 +41,7 @@ void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
         EnsureLayer(*layer, s);
         layer->fill(0);
     }
-    FTmpUsed = QRect();
+    FTmpUsed = QRegion();
 }
 
 void TDZImage::PixelsCopy(const QImage& ASource, QImage& ATarget) {
@@ -124,7 +124,7 @@ void TDZImage::BitmapUpdate() {
         PixelsCopy(FBitmap, OrgBitmap);
         FShownCount = 0;
         FShownRect = QRectF();
-        FLastShapeRect = CanvasRect();
+        FLastShapeArea = QRegion(Bitmap0.rect());
         isTmpDraw = true;
         if (!FIdleTimer.isActive()) FIdleTimer.start();
     }

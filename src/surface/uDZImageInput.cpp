@@ -216,7 +216,7 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
     TmpClearUsed();
     FShownCount = 0;
     FShownRect = QRectF();
-    FLastShapeRect = QRectF();
+    FLastShapeArea = QRegion();
     isMouseDown = true;
     PanCursorUpdate();
 }
@@ -366,12 +366,13 @@ QRectF TDZImage::StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) con
 }
 
 void TDZImage::TmpClearUsed() {
-    const QRect r = FTmpUsed & TmpBitmap.rect();
-    FTmpUsed = QRect();
-    if (r.isEmpty()) return;
+    const QRegion used = FTmpUsed & TmpBitmap.rect();
+    FTmpUsed = QRegion();
+    if (used.isEmpty()) return;
     QPainter painter(&TmpBitmap);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(r, Qt::transparent);
+    for (const QRect& r : used)
+        painter.fillRect(r, Qt::transparent);
 }
 
 void TDZImage::PreviewDraw() {
@@ -433,7 +434,7 @@ void TDZImage::PreviewDraw() {
                                std::max(P[0].Y, P[1].Y)};
                 DrawSelectFrame(p, r, z);
             },
-            FrameWidth(z), 1.0);
+            FrameWidth(z), 1.0, true);
         break;
     }
     case DzLinePen:
@@ -442,7 +443,7 @@ void TDZImage::PreviewDraw() {
         PreviewShape(line, with(DrawLineShape), w, 1.0);
         break;
     case DzRectPen:
-        PreviewShape(line, with(DrawRectShape), w, 1.0);
+        PreviewShape(line, with(DrawRectShape), w, 1.0, true);
         break;
     case DzOvalPen:
         PreviewShape(line, with(DrawOvalShape), w, 1.0);
@@ -459,7 +460,7 @@ void TDZImage::PreviewDraw() {
         PreviewShape(line, with(DrawLineShape), w, M);
         break;
     case DzRectMarker:
-        PreviewShape(line, with(DrawRectShape), w, M);
+        PreviewShape(line, with(DrawRectShape), w, M, true);
         break;
     case DzOvalMarker:
         PreviewShape(line, with(DrawOvalShape), w, M);
@@ -537,23 +538,39 @@ void TDZImage::PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float
             }
         }
     }
-    FTmpUsed |= Ci;
+    // Kept as one rectangle: a region of every frame's area would grow with the stroke.
+    FTmpUsed = FTmpUsed.boundingRect() | Ci;
     TmpCompose(A, C, AOpacity);
 }
 
-void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity) {
+void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
+                            bool AOutline) {
     // A shape can shrink: each frame recomposes the area of this frame's shape and the last one's.
     TmpClearUsed();
     const QRectF A = StrokeDirtyRect(P.data(), static_cast<int>(P.size()), AWidth);
+    QRegion area;
+    if (AOutline && P.size() >= 2) {
+        // Inside and outside the outline nothing changes: four strips along the edges hold it.
+        const float l = std::min(P[0].X, P[1].X), t = std::min(P[0].Y, P[1].Y);
+        const float r = std::max(P[0].X, P[1].X), b = std::max(P[0].Y, P[1].Y);
+        const TPolygon edges[] = {{{l, t}, {r, t}}, {{l, b}, {r, b}}, {{l, t}, {l, b}}, {{r, t}, {r, b}}};
+        for (const TPolygon& e : edges)
+            area |= Covering(StrokeDirtyRect(e.data(), 2, AWidth));
+    } else {
+        area = Covering(A);
+    }
+    area &= TmpBitmap.rect();
     if (!P.empty()) {
         QPainter painter(&TmpBitmap);
         painter.setRenderHint(QPainter::Antialiasing);
         Draw(painter, P);
     }
-    FTmpUsed = Covering(A) & TmpBitmap.rect();
-    const QRectF B = A | FLastShapeRect;
-    FLastShapeRect = A;
-    TmpCompose(A, B, AOpacity);
+    FTmpUsed = area;
+    // The pieces overlap by the margin TmpCompose adds; recomposing a pixel twice gives it the same
+    // value.
+    for (const QRect& piece : area | FLastShapeArea)
+        TmpCompose(A, piece, AOpacity);
+    FLastShapeArea = area;
 }
 
 void TDZImage::PreviewEdit() {
