@@ -155,14 +155,16 @@ private:
 
     // Live preview.
     using TPreviewRenderer = std::function<void(QPainter&, const TPolygon&)>;
-    // How a growing stroke is redrawn over the area of its new segments: as runs of one path, as
-    // runs of separately drawn segments coloured by their index modulo seven, or whole (kinds whose
-    // look at a point depends on every point before it: brush widths and dash patterns).
+    // How a growing stroke is redrawn over the area of its new segments: as pieces of one path
+    // (dashed or not), as runs of separately drawn segments coloured by their index modulo seven, or
+    // whole (the brush, whose width at a point depends on every point before it).
     enum class TGrowDraw { PathRuns, RainbowRuns, Whole };
     void PreviewDraw();
     void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
     // AOutline: the shape is the outline of the rectangle spanned by P[0] and P[1], so only strips
     // along its edges change from frame to frame.
+    void DrawRuns(QPainter& painter, const TPreviewRenderer& Draw, TGrowDraw How, float AWidth,
+                  const QRectF& clip) const;
     void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
                       bool AOutline = false);
     void PreviewEdit();
