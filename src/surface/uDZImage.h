@@ -58,8 +58,8 @@ public:
     TDzManager* DzManager() const { return FDzManager; }
     // A non-nil history other than the present one is rendered at once.
     void SetDzManager(TDzManager* AManager);
-    bool CanUndo() const { return FDzManager->CanUndo(); }
-    bool CanRedo() const { return FDzManager->CanRedo(); }
+    bool CanUndo() const { return FDzManager && FDzManager->CanUndo(); }
+    bool CanRedo() const { return FDzManager && FDzManager->CanRedo(); }
     void Undo();
     void Redo();
     void EraseAll();
