@@ -148,6 +148,14 @@ void BM_RectPreviewFrame(benchmark::State& state) {
     rig.Send(QEvent::MouseButtonRelease, QPointF(w * 0.6, h * 0.6), Qt::NoButton);
 }
 
+// The full composition: after every commit, undo and zoom step, and every frame of a pan drag.
+void BM_BitmapUpdate(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    for (auto _ : state)
+        rig.Surface->BitmapUpdate();
+}
+
 void BM_LayersRenderWith1000Strokes(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Rig rig(w, h, Desktop);
@@ -192,6 +200,7 @@ BENCHMARK(BM_DashedPenPreviewFrame)
 BENCHMARK(BM_BrushPreviewFrame)->Args({3840, 2160, Desktop})->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK(BM_PenPreviewFrameWholeRedraw)->Apply(CanvasArgs)->Iterations(100);
 BENCHMARK(BM_RectPreviewFrame)->Apply(CanvasArgs);
+BENCHMARK(BM_BitmapUpdate)->Apply(CanvasArgs);
 BENCHMARK(BM_LayersRenderWith1000Strokes)
     ->Args({1920, 1080})
     ->Args({3840, 2160})

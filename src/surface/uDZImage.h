@@ -210,4 +210,8 @@ private:
     // The area of the last frame of a shape drag: the next frame recomposes it together with the
     // new shape, since a shape can shrink.
     QRegion FLastShapeArea;
+    // Bitmap0 holds background, strokes and selection composed whole, as the full composition
+    // leaves it. Zoom steps and pan frames then only scale it; anything that changes a layer, or
+    // draws a preview into Bitmap0, clears the flag.
+    bool FBitmap0Composed = false;
 };
