@@ -5,12 +5,53 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QtGui/qguiapplication_platform.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QWidget>
 
 #include <X11/extensions/shape.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
+
+namespace {
+
+// One mask byte from eight pixels: bit i set when pixel i has alpha.
+inline std::uint8_t MaskByte(const std::uint32_t* src, int count) {
+    unsigned byte = 0;
+    for (int i = 0; i < count; ++i)
+        byte |= static_cast<unsigned>((src[i] >> 24) != 0) << i;
+    return static_cast<std::uint8_t>(byte);
+}
+
+void MaskRow(const std::uint32_t* src, std::uint8_t* dst, int w) {
+    int x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels a step: their alpha bytes packed into sixteen bytes, compared with zero, and
+    // the comparison's sign bits gathered into two mask bytes. Packing saturates, which keeps
+    // every non-zero alpha non-zero.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= w; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(src + x);
+        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(p), 24);
+        const __m128i a1 = _mm_srli_epi32(_mm_loadu_si128(p + 1), 24);
+        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(p + 2), 24);
+        const __m128i a3 = _mm_srli_epi32(_mm_loadu_si128(p + 3), 24);
+        const __m128i alpha = _mm_packs_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+        const unsigned transparent = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, zero)));
+        const unsigned bits = ~transparent & 0xFFFFu;
+        dst[x / 8] = static_cast<std::uint8_t>(bits);
+        dst[x / 8 + 1] = static_cast<std::uint8_t>(bits >> 8);
+    }
+#endif
+    for (; x + 8 <= w; x += 8)
+        dst[x / 8] = MaskByte(src + x, 8);
+    if (x < w) dst[x / 8] = MaskByte(src + x, w - x);
+}
+
+} // namespace
 
 void InputMaskBits(const QImage& shown, std::vector<std::uint8_t>& bits) {
     const bool direct =
@@ -20,24 +61,9 @@ void InputMaskBits(const QImage& shown, std::vector<std::uint8_t>& bits) {
     const int h = image.height();
     const size_t stride = static_cast<size_t>(w + 7) / 8;
     bits.resize(stride * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint8_t* dst = bits.data() + stride * static_cast<size_t>(y);
-        int x = 0;
-        // Eight pixels to a byte, with no branch so the compiler can vectorise it.
-        for (; x + 8 <= w; x += 8) {
-            unsigned byte = 0;
-            for (int i = 0; i < 8; ++i)
-                byte |= static_cast<unsigned>((src[x + i] >> 24) != 0) << i;
-            *dst++ = static_cast<std::uint8_t>(byte);
-        }
-        if (x < w) {
-            unsigned byte = 0;
-            for (int i = 0; x + i < w; ++i)
-                byte |= static_cast<unsigned>((src[x + i] >> 24) != 0) << i;
-            *dst = static_cast<std::uint8_t>(byte);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        MaskRow(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
+                bits.data() + stride * static_cast<size_t>(y), w);
 }
 
 void InputShapeSet(QWidget* window, const QImage& shown) {

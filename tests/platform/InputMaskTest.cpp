@@ -20,6 +20,28 @@ TEST(InputMask, OneBitPerPixelWhereAlphaIsNotZero) {
     EXPECT_EQ(bits, expected);
 }
 
+// Wide rows go sixteen pixels a step; every alpha from 0 to 255 at every position of a step and of
+// the tail must land on its own bit.
+TEST(InputMask, WideRowsKeepEveryBit) {
+    const int w = 16 * 3 + 5;
+    QImage shown(w, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned alpha = static_cast<unsigned>((x * 37 + y) % 256);
+            shown.setPixel(x, y, alpha << 24 | 0x00102030u);
+        }
+    std::vector<std::uint8_t> bits;
+    InputMaskBits(shown, bits);
+    const size_t stride = (w + 7) / 8;
+    ASSERT_EQ(bits.size(), stride * 256);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool set =
+                (bits[stride * static_cast<size_t>(y) + static_cast<size_t>(x / 8)] >> (x % 8)) & 1;
+            ASSERT_EQ(set, qAlpha(shown.pixel(x, y)) != 0) << "pixel " << x << ", " << y;
+        }
+}
+
 TEST(InputMask, PicturesWithoutAlphaTakeInputEverywhere) {
     QImage shown(9, 1, QImage::Format_RGB32);
     shown.fill(Qt::black);
