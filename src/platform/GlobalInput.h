@@ -9,6 +9,9 @@
 
 #include "uDZCommand.h"
 
+// Starts following input; needs the QGuiApplication (call it after creating the application and
+// before the first window). Chooses the backend at run time and says once on stderr when global keys
+// are limited. Keys already held read as up until pressed again.
 void HooksInstall();
 void HooksRemove();
 bool KeyIsDown(int Key);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -23,8 +24,9 @@ public:
     TX11InputBackend(QObject* parent, X11DisplayPtr display, int opcode)
         : TInputBackend(parent), FDisplay(std::move(display)), FOpcode(opcode) {
         KeymapRead();
-        auto* notifier = new QSocketNotifier(ConnectionNumber(FDisplay.get()), QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &TX11InputBackend::Drain);
+        FNotifier =
+            std::make_unique<QSocketNotifier>(ConnectionNumber(FDisplay.get()), QSocketNotifier::Read);
+        connect(FNotifier.get(), &QSocketNotifier::activated, this, &TX11InputBackend::Drain);
         // Events Xlib already read while we set up wait in its queue, where no notifier sees them.
         QTimer::singleShot(0, this, &TX11InputBackend::Drain);
     }
@@ -82,6 +84,8 @@ private:
     }
 
     X11DisplayPtr FDisplay;
+    // Declared after the connection so that it stops watching the socket before the socket closes.
+    std::unique_ptr<QSocketNotifier> FNotifier;
     int FOpcode;
     std::array<std::uint8_t, 256> FKeyOfKeycode{};
 };

@@ -1,4 +1,6 @@
-// Paths, version text, shell open and compiled-in images.
+// Paths, version text, shell open and compiled-in images: where the per-user settings live (the
+// freedesktop configuration folder), the build's version for the about box, handing a web address
+// or file to the desktop, and the pictures compiled into the program.
 #pragma once
 
 #include <QString>
