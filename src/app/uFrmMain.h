@@ -26,6 +26,7 @@ class TDZ3WebBtn;
 class TDZImage;
 class TFrmAbout;
 class TFrmSetup;
+class TPopupPalette;
 
 // A plain rectangle filling its parent that never takes pointer input: the crimson frame, the
 // near-transparent fill of the drawing modes and the modal shadow.
@@ -85,7 +86,7 @@ public:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     // The palettes' window; made by the palette code.
-    QWidget* Popup = nullptr;
+    TPopupPalette* Popup = nullptr;
 
     // --- fields ----------------------------------------------------------------------------------
     bool isFirst = false;
@@ -171,6 +172,14 @@ public:
     void StockPopupInit();
     void MenuPopupInit();
     void PopupShow();
+    void RectShadowClick(QWidget* Sender);
+    // The tiles' clicks: close the palette, then change the pen or run the tile's command.
+    void ColorPopupClick(QWidget* Sender);
+    void WidthPopupClick(QWidget* Sender);
+    void DashPopupClick(QWidget* Sender);
+    void KindPopupClick(QWidget* Sender);
+    void StockPopupClick(QWidget* Sender);
+    void MenuPopupClick(QWidget* Sender);
 
     // Shows an error the user has to read; the state the failed operation left stays usable.
     void ErrorShow(const QString& AText);
