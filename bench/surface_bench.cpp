@@ -11,6 +11,7 @@
 #include <memory>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <random>
 
 namespace {
@@ -53,10 +54,10 @@ std::vector<QPointF> StrokePoints(int w, int h) {
     return pts;
 }
 
-void BM_PenPreviewFrame(benchmark::State& state) {
+void GrowingStrokeFrames(benchmark::State& state, TDzType kind, TStrokeDash dash) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
-    rig.Surface->DzHeadSet(DzPen, 0xFFFF0000, 5, TStrokeDash::Solid);
+    rig.Surface->DzHeadSet(kind, 0xFFFF0000, 5, dash);
     const auto pts = StrokePoints(w, h);
     size_t i = 0;
     for (auto _ : state) {
@@ -74,11 +75,61 @@ void BM_PenPreviewFrame(benchmark::State& state) {
         if (++i == pts.size()) {
             state.PauseTiming();
             rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
+            state.counters["recorded"] = static_cast<double>(rig.History.UndoList().back()->DzPoints.size());
             i = 0;
             state.ResumeTiming();
         }
     }
-    state.counters["points"] = 2000;
+}
+
+void BM_PenPreviewFrame(benchmark::State& state) {
+    GrowingStrokeFrames(state, DzPen, TStrokeDash::Solid);
+}
+
+// Kinds whose look at a point depends on every point before it are redrawn whole (clipped to the
+// new area) every frame.
+void BM_DashedPenPreviewFrame(benchmark::State& state) {
+    GrowingStrokeFrames(state, DzPen, TStrokeDash::Dash);
+}
+
+void BM_BrushPreviewFrame(benchmark::State& state) {
+    GrowingStrokeFrames(state, DzBrushPen, TStrokeDash::Solid);
+}
+
+void BM_RainbowPreviewFrame(benchmark::State& state) {
+    GrowingStrokeFrames(state, DzRbPen, TStrokeDash::Solid);
+}
+
+// For comparison: the same stroke with the whole stroke redrawn on a cleared preview layer every
+// frame and its whole bounds recomposed, one frame per 20 new points.
+void BM_PenPreviewFrameWholeRedraw(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    rig.Surface->DzHeadSet(DzPen, 0xFFFF0000, 5, TStrokeDash::Solid);
+    const auto pts = StrokePoints(w, h);
+    size_t i = 0;
+    TDZImage& s = *rig.Surface;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (i == 0) {
+            rig.Send(QEvent::MouseButtonRelease, pts[0], Qt::NoButton);
+            rig.Send(QEvent::MouseButtonPress, pts[0], Qt::LeftButton);
+        }
+        for (int k = 0; k < 20; ++k, ++i)
+            rig.Send(QEvent::MouseMove, pts[i % pts.size()], Qt::LeftButton);
+        if (i >= pts.size()) i = 0;
+        state.ResumeTiming();
+        s.TmpBitmap.fill(0);
+        {
+            QPainter painter(&s.TmpBitmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            DrawPen(painter, s.CrDzHead, TPolygon(s.MPoints.begin(), s.MPoints.begin() + s.MCount));
+        }
+        const TRectF b = PolygonBounds(TPolygon(s.MPoints.begin(), s.MPoints.begin() + s.MCount), 5);
+        const QRectF A =
+            QRectF(QPointF(b.Left, b.Top), QPointF(b.Right, b.Bottom)) & QRectF(s.TmpBitmap.rect());
+        s.TmpCompose(A, A, 1.0);
+    }
 }
 
 void BM_RectPreviewFrame(benchmark::State& state) {
@@ -95,6 +146,14 @@ void BM_RectPreviewFrame(benchmark::State& state) {
         rig.Surface->IdleDraw();
     }
     rig.Send(QEvent::MouseButtonRelease, QPointF(w * 0.6, h * 0.6), Qt::NoButton);
+}
+
+// The full composition: after every commit, undo and zoom step, and every frame of a pan drag.
+void BM_BitmapUpdate(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    for (auto _ : state)
+        rig.Surface->BitmapUpdate();
 }
 
 void BM_LayersRenderWith1000Strokes(benchmark::State& state) {
@@ -130,7 +189,18 @@ void CanvasArgs(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_PenPreviewFrame)->Apply(CanvasArgs)->Iterations(2000); // one whole stroke
+BENCHMARK(BM_RainbowPreviewFrame)
+    ->Args({3840, 2160, Desktop})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+BENCHMARK(BM_DashedPenPreviewFrame)
+    ->Args({3840, 2160, Desktop})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+BENCHMARK(BM_BrushPreviewFrame)->Args({3840, 2160, Desktop})->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_PenPreviewFrameWholeRedraw)->Apply(CanvasArgs)->Iterations(100);
 BENCHMARK(BM_RectPreviewFrame)->Apply(CanvasArgs);
+BENCHMARK(BM_BitmapUpdate)->Apply(CanvasArgs);
 BENCHMARK(BM_LayersRenderWith1000Strokes)
     ->Args({1920, 1080})
     ->Args({3840, 2160})

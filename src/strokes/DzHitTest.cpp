@@ -26,17 +26,22 @@ void TDzManager::SelectRect(const TRectF& Rect, TPolygon& AArray) {
 }
 
 void TDzManager::SelectLasso(const TPolygon& aPoints, TPolygon& AArray) {
-    AArray.clear();
     // A lasso without points encloses nothing, not even the strokes that have no points.
-    if (aPoints.empty()) return;
+    if (aPoints.empty()) {
+        AArray.clear();
+        return;
+    }
     TDzCommandList working;
     const int start = ReplayStart();
     if (static_cast<std::size_t>(start) < FUndoList.size()) Replay(start, working);
-    CollectIds(working, AArray, [&](const TDzCommand& c) {
+    // Collected apart and moved in at the end, so a caller may pass one array as both arguments.
+    TPolygon found;
+    CollectIds(working, found, [&](const TDzCommand& c) {
         for (const TPointF& p : c.DzPoints)
             if (!PointInLasso(p, aPoints)) return false;
         return true;
     });
+    AArray = std::move(found);
 }
 
 bool TDzManager::PointInLasso(TPointF P, const TPolygon& V) {

@@ -59,15 +59,28 @@ QPointF Q(TPointF p) {
     return {p.X, p.Y};
 }
 
-// One stroked path through the points; a single point is a zero-length line, which a round cap
-// turns into a dot.
+// One stroked path through the points. A stroke that never left its first point is a zero-length
+// line: a round cap makes it a dot (QPainter strokes nothing for a zero-length path, so the dot is
+// drawn as a point), a flat cap leaves nothing.
 void StrokePath(QPainter& canvas, const TPolygon& pts) {
     if (pts.empty()) return;
+    const bool moved = std::any_of(pts.begin() + 1, pts.end(), [&](const TPointF& p) { return p != pts[0]; });
+    if (!moved) {
+        if (canvas.pen().capStyle() == Qt::RoundCap) canvas.drawPoint(Q(pts[0]));
+        return;
+    }
     QPainterPath path(Q(pts[0]));
-    if (pts.size() == 1) path.lineTo(Q(pts[0]));
     for (std::size_t i = 1; i < pts.size(); ++i)
         path.lineTo(Q(pts[i]));
     canvas.drawPath(path);
+}
+
+// A straight segment; zero-length ones as in StrokePath.
+void Segment(QPainter& canvas, TPointF a, TPointF b) {
+    if (a != b)
+        canvas.drawLine(Q(a), Q(b));
+    else if (canvas.pen().capStyle() == Qt::RoundCap)
+        canvas.drawPoint(Q(a));
 }
 
 // Two wings from the tip T, opening around the direction back towards B. Wing ends sit on whole
@@ -108,7 +121,7 @@ double BrushStroke(QPainter& canvas, const TDzHead& head, const TPolygon& pts, T
         level = std::clamp(level, 10, 1024);
         thickness = level / 1024.0 * head.DzWidth;
         SetWidth(canvas, thickness);
-        canvas.drawLine(Q(pts[i]), Q(pts[i + 1]));
+        Segment(canvas, pts[i], pts[i + 1]);
     }
     return thickness;
 }
@@ -145,7 +158,7 @@ void DrawRainbow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
         QPen pen = canvas.pen();
         pen.setColor(QColor::fromRgba(RainbowColors[k % RainbowColors.size()]));
         canvas.setPen(pen);
-        canvas.drawLine(Q(pts[k]), Q(pts[k + 1]));
+        Segment(canvas, pts[k], pts[k + 1]);
     }
 }
 
@@ -208,7 +221,7 @@ void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts)
 void DrawLineShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     if (pts.size() < 2) return;
     PenLikeStroke(canvas, head, CapStyle(head.DzCap));
-    canvas.drawLine(Q(pts[0]), Q(pts[1]));
+    Segment(canvas, pts[0], pts[1]);
 }
 
 void DrawRectShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {

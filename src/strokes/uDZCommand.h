@@ -292,9 +292,10 @@ public:
     void SelectRect(const TRectF& Rect, TPolygon& AArray);
     void SelectLasso(const TPolygon& aPoints, TPolygon& AArray);
 
-    // The badge number the next numbered stroke gets: one more than the numbered strokes recorded
-    // since the last erase-all. Add stores it for every numbered stroke, so an undone number comes
-    // back to the next stroke and an erase-all starts the count again at 1.
+    // The badge number the next numbered stroke gets: one more than the numbered strokes (with
+    // points) in the undo list since the last erase-all. Add stores it in DzColor of every numbered
+    // stroke, so an undone number comes back to the next stroke, a redone one keeps its number and an
+    // erase-all starts the count again at 1. A live preview sets its head's DzColor to this value.
     std::int32_t NextOrderNumber() const;
 
     bool CanUndo() const { return FCanUndo; }

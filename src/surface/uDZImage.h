@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -57,8 +58,8 @@ public:
     TDzManager* DzManager() const { return FDzManager; }
     // A non-nil history other than the present one is rendered at once.
     void SetDzManager(TDzManager* AManager);
-    bool CanUndo() const { return FDzManager->CanUndo(); }
-    bool CanRedo() const { return FDzManager->CanRedo(); }
+    bool CanUndo() const { return FDzManager && FDzManager->CanUndo(); }
+    bool CanRedo() const { return FDzManager && FDzManager->CanRedo(); }
     void Undo();
     void Redo();
     void EraseAll();
@@ -154,13 +155,18 @@ private:
 
     // Live preview.
     using TPreviewRenderer = std::function<void(QPainter&, const TPolygon&)>;
-    // How a growing stroke is redrawn over the area of its new segments: as runs of one path, as
-    // runs of separately drawn segments coloured by their index modulo seven, or whole (kinds whose
-    // look at a point depends on every point before it: brush widths and dash patterns).
+    // How a growing stroke is redrawn over the area of its new segments: as pieces of one path
+    // (dashed or not), as runs of separately drawn segments coloured by their index modulo seven, or
+    // whole (the brush, whose width at a point depends on every point before it).
     enum class TGrowDraw { PathRuns, RainbowRuns, Whole };
     void PreviewDraw();
     void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
-    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity);
+    // AOutline: the shape is the outline of the rectangle spanned by P[0] and P[1], so only strips
+    // along its edges change from frame to frame.
+    void DrawRuns(QPainter& painter, const TPreviewRenderer& Draw, TGrowDraw How, float AWidth,
+                  const QRectF& clip) const;
+    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
+                      bool AOutline = false);
     void PreviewEdit();
     // Bounds of ACount points widened by half the width and a pixel, clamped to the canvas.
     QRectF StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) const;
@@ -196,12 +202,16 @@ private:
     Qt::MouseButton FDragButton = Qt::NoButton;
     // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
     // frame clears only that much instead of the whole canvas.
-    QRect FTmpUsed;
+    QRegion FTmpUsed;
     // Preview bookkeeping of a growing stroke: the points already shown and the bounds of the
     // stroke so far, so a frame recomposes only the area of the new segments.
     int FShownCount = 0;
     QRectF FShownRect;
     // The area of the last frame of a shape drag: the next frame recomposes it together with the
     // new shape, since a shape can shrink.
-    QRectF FLastShapeRect;
+    QRegion FLastShapeArea;
+    // Bitmap0 holds background, strokes and selection composed whole, as the full composition
+    // leaves it. Zoom steps and pan frames then only scale it; anything that changes a layer, or
+    // draws a preview into Bitmap0, clears the flag.
+    bool FBitmap0Composed = false;
 };

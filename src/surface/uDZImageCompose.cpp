@@ -41,7 +41,8 @@ void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
         EnsureLayer(*layer, s);
         layer->fill(0);
     }
-    FTmpUsed = QRect();
+    FTmpUsed = QRegion();
+    FBitmap0Composed = false;
 }
 
 void TDZImage::PixelsCopy(const QImage& ASource, QImage& ATarget) {
@@ -69,6 +70,7 @@ void TDZImage::ClearRectPixels(QImage& ABitmap, const QRectF& R) {
 
 void TDZImage::LayersRender() {
     if (!FDzManager || PenBitmap.isNull()) return;
+    FBitmap0Composed = false;
     FDzManager->Execute(PenBitmap, SelectedList);
     if (!SelectedList.empty()) {
         SelBitmap.fill(0);
@@ -90,19 +92,20 @@ void TDZImage::BitmapUpdate() {
     }
     const bool withSel = !SelectedList.empty();
     if (IsDesktopAtOne()) {
-        // The live desktop shows through the window: only the strokes are drawn.
-        PixelsCopy(PenBitmap, Bitmap0);
+        // The live desktop shows through the window: only the strokes are drawn, straight into the
+        // display bitmap.
+        PixelsCopy(PenBitmap, FBitmap);
         if (withSel) {
-            QPainter painter(&Bitmap0);
+            QPainter painter(&FBitmap);
             painter.drawImage(0, 0, SelBitmap);
         }
-        PixelsCopy(Bitmap0, FBitmap);
     } else {
-        PixelsCopy(SrcBitmap, Bitmap0);
-        {
+        if (!FBitmap0Composed) {
+            PixelsCopy(SrcBitmap, Bitmap0);
             QPainter painter(&Bitmap0);
             painter.drawImage(0, 0, PenBitmap);
             if (withSel) painter.drawImage(0, 0, SelBitmap);
+            FBitmap0Composed = true;
         }
         EnsureLayer(Bitmap1, view);
         const QRectF D(BitmapToView({0, 0}), BitmapToView({static_cast<float>(SrcBitmap.width()),
@@ -115,7 +118,8 @@ void TDZImage::BitmapUpdate() {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(D, Bitmap0, QRectF(Bitmap0.rect()));
         }
-        PixelsCopy(Bitmap1, FBitmap);
+        // Bitmap1 is rewritten whole by the next composition, so the two can trade places.
+        std::swap(Bitmap1, FBitmap);
     }
     update();
     if (isMouseDown && CrDzHead.DzType != DzViewMove) {
@@ -124,7 +128,7 @@ void TDZImage::BitmapUpdate() {
         PixelsCopy(FBitmap, OrgBitmap);
         FShownCount = 0;
         FShownRect = QRectF();
-        FLastShapeRect = CanvasRect();
+        FLastShapeArea = QRegion(Bitmap0.rect());
         isTmpDraw = true;
         if (!FIdleTimer.isActive()) FIdleTimer.start();
     }
@@ -150,6 +154,7 @@ void TDZImage::TmpCompose(const QRectF& A, const QRectF& B, double AOpacity) {
     // of the scaled draw may sample.
     const QRect S0 = Covering(S).adjusted(-1, -1, 1, 1) & Bitmap0.rect();
     const bool atOne = IsDesktopAtOne();
+    FBitmap0Composed = false;
     {
         QPainter painter(&Bitmap0);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -216,7 +216,7 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
     TmpClearUsed();
     FShownCount = 0;
     FShownRect = QRectF();
-    FLastShapeRect = QRectF();
+    FLastShapeArea = QRegion();
     isMouseDown = true;
     PanCursorUpdate();
 }
@@ -366,12 +366,13 @@ QRectF TDZImage::StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) con
 }
 
 void TDZImage::TmpClearUsed() {
-    const QRect r = FTmpUsed & TmpBitmap.rect();
-    FTmpUsed = QRect();
-    if (r.isEmpty()) return;
+    const QRegion used = FTmpUsed & TmpBitmap.rect();
+    FTmpUsed = QRegion();
+    if (used.isEmpty()) return;
     QPainter painter(&TmpBitmap);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(r, Qt::transparent);
+    for (const QRect& r : used)
+        painter.fillRect(r, Qt::transparent);
 }
 
 void TDZImage::PreviewDraw() {
@@ -381,9 +382,7 @@ void TDZImage::PreviewDraw() {
     auto with = [&h](void (*Renderer)(QPainter&, const TDzHead&, const TPolygon&)) {
         return [Renderer, &h](QPainter& p, const TPolygon& P) { Renderer(p, h, P); };
     };
-    // Strokes drawn as one path can be redrawn piecewise only while the dash pattern does not
-    // depend on where a piece starts.
-    const TGrowDraw path = h.DzDash == TStrokeDash::Solid ? TGrowDraw::PathRuns : TGrowDraw::Whole;
+    constexpr TGrowDraw path = TGrowDraw::PathRuns;
     const double M = MarkerOpacity;
     const TPolygon line(MPoints.begin(), MPoints.begin() + std::min<int>(MCount, 2));
 
@@ -433,7 +432,7 @@ void TDZImage::PreviewDraw() {
                                std::max(P[0].Y, P[1].Y)};
                 DrawSelectFrame(p, r, z);
             },
-            FrameWidth(z), 1.0);
+            FrameWidth(z), 1.0, true);
         break;
     }
     case DzLinePen:
@@ -442,7 +441,7 @@ void TDZImage::PreviewDraw() {
         PreviewShape(line, with(DrawLineShape), w, 1.0);
         break;
     case DzRectPen:
-        PreviewShape(line, with(DrawRectShape), w, 1.0);
+        PreviewShape(line, with(DrawRectShape), w, 1.0, true);
         break;
     case DzOvalPen:
         PreviewShape(line, with(DrawOvalShape), w, 1.0);
@@ -459,7 +458,7 @@ void TDZImage::PreviewDraw() {
         PreviewShape(line, with(DrawLineShape), w, M);
         break;
     case DzRectMarker:
-        PreviewShape(line, with(DrawRectShape), w, M);
+        PreviewShape(line, with(DrawRectShape), w, M, true);
         break;
     case DzOvalMarker:
         PreviewShape(line, with(DrawOvalShape), w, M);
@@ -501,59 +500,154 @@ void TDZImage::PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float
         if (How == TGrowDraw::Whole || n < 2) {
             Draw(painter, TPolygon(first, first + n));
         } else {
-            // Runs of consecutive segments that reach into C; short gaps are bridged so that a
-            // run stays one path wherever it can.
-            const QRectF clip(Ci);
-            const float m = AWidth / 2 + 1;
-            auto touches = [&](int i) {
-                const TPointF a = MPoints[static_cast<size_t>(i)], b = MPoints[static_cast<size_t>(i) + 1];
-                const QRectF seg(QPointF(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m),
-                                 QPointF(std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m));
-                return seg.intersects(clip);
-            };
-            constexpr int Bridge = 8;
-            int i = 0;
-            while (i < n - 1) {
-                if (!touches(i)) {
-                    ++i;
-                    continue;
-                }
-                const int s = i;
-                int e = i;
-                for (int j = i + 1; j < n - 1 && j <= e + Bridge; ++j)
-                    if (touches(j)) e = j;
-                i = e + 1;
-                int lo, hi;
-                if (How == TGrowDraw::PathRuns) {
-                    // One untouched segment on each side makes the ends joints, as in the whole path.
-                    lo = std::max(s - 1, 0);
-                    hi = std::min(e + 2, n - 1);
-                } else {
-                    // Segment colours repeat every seven segments from the first point.
-                    lo = s - s % static_cast<int>(RainbowColors.size());
-                    hi = e + 1;
-                }
-                Draw(painter, TPolygon(first + lo, first + hi + 1));
-            }
+            DrawRuns(painter, Draw, How, AWidth, QRectF(Ci));
         }
     }
-    FTmpUsed |= Ci;
+    // Kept as one rectangle: a region of every frame's area would grow with the stroke.
+    FTmpUsed = FTmpUsed.boundingRect() | Ci;
     TmpCompose(A, C, AOpacity);
 }
 
-void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity) {
+namespace {
+
+// Length of one repetition of the dash pattern the renderer strokes with, in canvas pixels; 0 for a
+// solid line, and -1 when a piece of the line cannot be made to continue its pattern.
+double DashPeriod(const std::function<void(QPainter&, const TPolygon&)>& Draw, TPointF p) {
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    Draw(painter, TPolygon{p});
+    const QPen pen = painter.pen();
+    if (pen.style() == Qt::SolidLine) return 0;
+    if (pen.widthF() < 1) return -1;
+    double sum = 0;
+    for (qreal d : pen.dashPattern())
+        sum += d;
+    return sum > 0 ? sum * pen.widthF() : -1;
+}
+
+} // namespace
+
+void TDZImage::DrawRuns(QPainter& painter, const TPreviewRenderer& Draw, TGrowDraw How, float AWidth,
+                        const QRectF& clip) const {
+    const int n = MCount;
+    const auto at = [this](int i) { return MPoints[static_cast<size_t>(i)]; };
+    const float m = AWidth / 2 + 1;
+    auto touches = [&](int i) {
+        const TPointF a = at(i), b = at(i + 1);
+        const QRectF seg(QPointF(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m),
+                         QPointF(std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m));
+        return seg.intersects(clip);
+    };
+    // Runs of consecutive segments that reach into the clip; gaps shorter than Bridge are bridged,
+    // so a run stays one path wherever it can. Bridge must not be below the seven rainbow colours:
+    // a rainbow piece starts up to six segments early, and must not redraw the run before it.
+    constexpr int Bridge = 8;
+    struct TRun {
+        int s, e;
+    };
+    std::vector<TRun> runs;
+    for (int i = 0; i < n - 1; ++i) {
+        if (!touches(i)) continue;
+        if (!runs.empty() && i - runs.back().e <= Bridge)
+            runs.back().e = i;
+        else
+            runs.push_back({i, i});
+    }
+    const auto first = MPoints.begin();
+    if (How == TGrowDraw::RainbowRuns) {
+        // Segment colours repeat every seven segments from the first point.
+        for (const TRun& r : runs)
+            Draw(painter,
+                 TPolygon(first + (r.s - r.s % static_cast<int>(RainbowColors.size())), first + r.e + 2));
+        return;
+    }
+
+    // A piece of one path: from point k (or from q on the segment after k) to point hi. One
+    // untouched segment on each side makes its ends joints, as in the whole path. A dashed piece
+    // starts where a repetition of the pattern starts, so its dashes fall where the whole line's do.
+    const double period = DashPeriod(Draw, at(0));
+    if (period < 0) {
+        Draw(painter, TPolygon(first, first + n));
+        return;
+    }
+    std::vector<double> arc;
+    if (period > 0) {
+        arc.resize(static_cast<size_t>(n));
+        for (int i = 1; i < n; ++i)
+            arc[static_cast<size_t>(i)] =
+                arc[static_cast<size_t>(i) - 1] +
+                std::hypot(double(at(i).X) - at(i - 1).X, double(at(i).Y) - at(i - 1).Y);
+    }
+    struct TPiece {
+        int k, e, hi;
+        TPointF q;
+        bool fromQ;
+    };
+    std::vector<TPiece> pieces;
+    for (const TRun& r : runs) {
+        const int lo = std::max(r.s - 1, 0);
+        TPiece piece{lo, r.e, std::min(r.e + 2, n - 1), at(lo), false};
+        if (period > 0 && lo > 0) {
+            const double start = std::floor(arc[static_cast<size_t>(lo)] / period) * period;
+            const auto k =
+                static_cast<int>(std::upper_bound(arc.begin(), arc.begin() + lo + 1, start) - arc.begin()) -
+                1;
+            const double length = arc[static_cast<size_t>(k) + 1] - arc[static_cast<size_t>(k)];
+            const double t = k < lo && length > 0 ? (start - arc[static_cast<size_t>(k)]) / length : 0;
+            piece.k = k;
+            piece.fromQ = t > 0;
+            piece.q = {static_cast<float>(at(k).X + t * (at(k + 1).X - at(k).X)),
+                       static_cast<float>(at(k).Y + t * (at(k + 1).Y - at(k).Y))};
+        }
+        // A piece reaching back into the run before it would draw that run's segments twice.
+        if (!pieces.empty() && piece.k <= pieces.back().e) {
+            pieces.back().e = piece.e;
+            pieces.back().hi = piece.hi;
+        } else {
+            pieces.push_back(piece);
+        }
+    }
+    for (const TPiece& p : pieces) {
+        TPolygon poly;
+        poly.reserve(static_cast<size_t>(p.hi - p.k + 2));
+        if (p.fromQ) {
+            poly.push_back(p.q);
+            poly.insert(poly.end(), first + p.k + 1, first + p.hi + 1);
+        } else {
+            poly.assign(first + p.k, first + p.hi + 1);
+        }
+        Draw(painter, poly);
+    }
+}
+
+void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
+                            bool AOutline) {
     // A shape can shrink: each frame recomposes the area of this frame's shape and the last one's.
     TmpClearUsed();
     const QRectF A = StrokeDirtyRect(P.data(), static_cast<int>(P.size()), AWidth);
+    QRegion area;
+    if (AOutline && P.size() >= 2) {
+        // Inside and outside the outline nothing changes: four strips along the edges hold it.
+        const float l = std::min(P[0].X, P[1].X), t = std::min(P[0].Y, P[1].Y);
+        const float r = std::max(P[0].X, P[1].X), b = std::max(P[0].Y, P[1].Y);
+        const TPolygon edges[] = {{{l, t}, {r, t}}, {{l, b}, {r, b}}, {{l, t}, {l, b}}, {{r, t}, {r, b}}};
+        for (const TPolygon& e : edges)
+            area |= Covering(StrokeDirtyRect(e.data(), 2, AWidth));
+    } else {
+        area = Covering(A);
+    }
+    area &= TmpBitmap.rect();
     if (!P.empty()) {
         QPainter painter(&TmpBitmap);
         painter.setRenderHint(QPainter::Antialiasing);
         Draw(painter, P);
     }
-    FTmpUsed = Covering(A) & TmpBitmap.rect();
-    const QRectF B = A | FLastShapeRect;
-    FLastShapeRect = A;
-    TmpCompose(A, B, AOpacity);
+    FTmpUsed = area;
+    // The pieces overlap by the margin TmpCompose adds; recomposing a pixel twice gives it the same
+    // value.
+    for (const QRect& piece : area | FLastShapeArea)
+        TmpCompose(A, piece, AOpacity);
+    FLastShapeArea = area;
 }
 
 void TDZImage::PreviewEdit() {

@@ -95,6 +95,26 @@ private:
     std::vector<int> FHeld;
 };
 
+// How far two images of the same size are apart: the largest difference of one channel of one
+// pixel, and the number of pixels that differ at all.
+struct TImageDifference {
+    int worst = 0;
+    int pixels = 0;
+};
+inline TImageDifference Difference(const QImage& a, const QImage& b) {
+    TImageDifference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const std::uint32_t p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            int worst = 0;
+            for (int s = 0; s < 32; s += 8)
+                worst = std::max(worst, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
+            d.worst = std::max(d.worst, worst);
+            d.pixels += worst > 0;
+        }
+    return d;
+}
+
 // Straight run of points from a to b, one per pixel step.
 inline std::vector<QPoint> Line(QPoint a, QPoint b, int n) {
     std::vector<QPoint> pts;

@@ -342,21 +342,59 @@ TEST_F(SurfaceTest, PiecewisePreviewMatchesOneDrawingOfTheWholeStroke) {
             row.renderer(painter, Surface->CrDzHead,
                          TPolygon(Surface->MPoints.begin(), Surface->MPoints.begin() + Surface->MCount));
         }
-        int differing = 0, worst = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x) {
-                const std::uint32_t a = PixelAt(whole, x, y), b = PixelAt(Surface->TmpBitmap, x, y);
-                int d = 0;
-                for (int s = 0; s < 32; s += 8)
-                    d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
-                worst = std::max(worst, d);
-                differing += d > 0;
-            }
+        const TImageDifference d = Difference(whole, Surface->TmpBitmap);
         // Where the stroke crosses itself, pieces drawn apart blend their antialiased rims instead
         // of summing them as one path does: part of a level on a few pixels per crossing. A
         // missing, misplaced or miscoloured piece differs by far more, on far more pixels.
-        EXPECT_LE(worst, 64) << differing << " pixels differ";
-        EXPECT_LE(differing, 40);
+        EXPECT_LE(d.worst, 64) << d.pixels << " pixels differ";
+        EXPECT_LE(d.pixels, 40);
         Release(pts.back());
+    }
+}
+
+// A shape recomposes only around its old and new outline each frame; after growing and shrinking
+// it must look exactly as if the pointer had gone straight to where it is.
+TEST_F(SurfaceTest, ShapePreviewShowsOnlyTheShapeWhereThePointerIs) {
+    struct Row {
+        const char* name;
+        TDzType kind;
+        bool zoomed;
+    };
+    const Row rows[] = {
+        {"rectangle", DzRectPen, false},
+        {"rectangle zoomed", DzRectPen, true},
+        {"marker rectangle", DzRectMarker, false},
+        {"selection frame zoomed", DzSelectRect, true},
+        {"line", DzLinePen, false},
+        {"oval zoomed", DzOvalMarker, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage direct;
+        for (bool wander : {false, true}) {
+            Make(400, 300);
+            Surface->DzHeadSet(row.kind, 0xFF008000, 6, TStrokeDash::Solid);
+            if (row.zoomed) Surface->ViewZoom0();
+            Press({60, 50});
+            if (wander) {
+                for (QPoint p : {QPoint{390, 290}, QPoint{300, 60}, QPoint{70, 280}, QPoint{10, 10}}) {
+                    Move(p);
+                    Idle();
+                }
+            }
+            Move({150, 120});
+            Idle();
+            if (!wander) {
+                direct = Surface->Bitmap();
+            } else {
+                // Zoomed, the scaled draw of a smaller piece may round a level differently.
+                const TImageDifference d = Difference(Surface->Bitmap(), direct);
+                EXPECT_LE(d.worst, row.zoomed ? 2 : 0) << d.pixels << " pixels differ";
+            }
+            Release({150, 120});
+        }
+        QImage board(direct.size(), direct.format());
+        board.fill(0xFFFFFFFF);
+        EXPECT_GT(Difference(direct, board).pixels, 100) << "the shape is shown";
     }
 }

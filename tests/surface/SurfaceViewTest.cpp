@@ -170,3 +170,28 @@ TEST_F(DesktopTest, PreviewOverAMarkerKeepsTheMarkersOwnOpacity) {
     EXPECT_EQ(Shown(100, 120), 0xFFFF0000u);
     Release({160, 120});
 }
+
+TEST(ClearRectPixels, ClearsTheInsideOfTheRectangleClampedToTheBitmap) {
+    struct Row {
+        const char* name;
+        QRectF r;
+        QRect cleared; // empty: nothing
+    };
+    const Row rows[] = {
+        {"inner pixels only", QRectF(QPointF(2, 3), QPointF(8, 9)), QRect(QPoint(3, 4), QPoint(7, 8))},
+        {"rounded to whole pixels", QRectF(QPointF(2.4, 2.6), QPointF(6.6, 7.4)),
+         QRect(QPoint(3, 4), QPoint(6, 6))},
+        {"clamped to the bitmap", QRectF(QPointF(-5, -5), QPointF(50, 50)), QRect(0, 0, 10, 10)},
+        {"a single column is left alone", QRectF(QPointF(2, 2), QPointF(4, 8)), QRect()},
+        {"outside the bitmap", QRectF(QPointF(20, 20), QPointF(30, 30)), QRect()},
+    };
+    for (const Row& row : rows) {
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0xFF123456);
+        TDZImage::ClearRectPixels(image, row.r);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(PixelAt(image, x, y), row.cleared.contains(x, y) ? 0u : 0xFF123456u)
+                    << row.name << " at " << x << "," << y;
+    }
+}
