@@ -6,8 +6,8 @@
 #include "uFrmSetup.h"
 #include "uFrmSplash.h"
 
-#include <QApplication>
 #include <memory>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

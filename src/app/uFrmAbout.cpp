@@ -109,7 +109,8 @@ void TFrmAbout::LbURLClick() {
 
 bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LbURL && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && LbURL->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        LbURL->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         LbURLClick();
         return true;
     }

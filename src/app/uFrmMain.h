@@ -35,9 +35,9 @@ class TFillRect : public QWidget {
 
 public:
     enum class TKind {
-        Frame,  // a stroke of StrokeThickness along the inside of the edge
-        Under,  // Fill goes under whatever the window already shows there
-        Over,   // Fill is laid over everything
+        Frame, // a stroke of StrokeThickness along the inside of the edge
+        Under, // Fill goes under whatever the window already shows there
+        Over,  // Fill is laid over everything
     };
     TFillRect(TKind AKind, QWidget* AParent);
     TAlphaColor Fill = 0;

@@ -193,32 +193,84 @@ void TFrmMain::AcZoom1Execute() {
 
 void TFrmMain::CommandRun(TTagCommand ACommand) {
     switch (ACommand) {
-    case fcStock: AcPenStockExecute(); break;
-    case fcColor: AcColorExecute(); break;
-    case fcWidth: AcWidthExecute(); break;
-    case fcDash: AcDashExecute(); break;
-    case fcKind: AcKindExecute(); break;
-    case fcOpen: AcOpenExecute(); break;
-    case fcSave: AcSaveExecute(); break;
-    case fcUNDO: AcUNDOExecute(); break;
-    case fcREDO: AcREDOExecute(); break;
-    case fcErase: AcEraseExecute(); break;
-    case fcZoom0: AcZoom0Execute(); break;
-    case fcZoom1: AcZoom1Execute(); break;
-    case fcMove: AcMoveExecute(); break;
-    case fcWBrd: AcWBrdExecute(); break;
-    case fcSel0: AcSelectExecute(); break;
-    case fcSel1: AcLassoExecute(); break;
-    case fcMView: Ac2ndExecute(); break;
-    case fcAbout: AcAboutExecute(); break;
-    case fcSetup: AcSetupExecute(); break;
-    case fcMenu: AcMenuExecute(); break;
-    case fcClose: AcCloseExecute(); break;
-    case fcErAll: AcEraseAllExecute(); break;
-    case fcCenter: AcCenterExecute(); break;
-    case fcPoint0: AcPointer0Execute(); break;
-    case fcPoint1: AcPointer1Execute(); break;
-    case fcPICT: AcPictExecute(); break;
+    case fcStock:
+        AcPenStockExecute();
+        break;
+    case fcColor:
+        AcColorExecute();
+        break;
+    case fcWidth:
+        AcWidthExecute();
+        break;
+    case fcDash:
+        AcDashExecute();
+        break;
+    case fcKind:
+        AcKindExecute();
+        break;
+    case fcOpen:
+        AcOpenExecute();
+        break;
+    case fcSave:
+        AcSaveExecute();
+        break;
+    case fcUNDO:
+        AcUNDOExecute();
+        break;
+    case fcREDO:
+        AcREDOExecute();
+        break;
+    case fcErase:
+        AcEraseExecute();
+        break;
+    case fcZoom0:
+        AcZoom0Execute();
+        break;
+    case fcZoom1:
+        AcZoom1Execute();
+        break;
+    case fcMove:
+        AcMoveExecute();
+        break;
+    case fcWBrd:
+        AcWBrdExecute();
+        break;
+    case fcSel0:
+        AcSelectExecute();
+        break;
+    case fcSel1:
+        AcLassoExecute();
+        break;
+    case fcMView:
+        Ac2ndExecute();
+        break;
+    case fcAbout:
+        AcAboutExecute();
+        break;
+    case fcSetup:
+        AcSetupExecute();
+        break;
+    case fcMenu:
+        AcMenuExecute();
+        break;
+    case fcClose:
+        AcCloseExecute();
+        break;
+    case fcErAll:
+        AcEraseAllExecute();
+        break;
+    case fcCenter:
+        AcCenterExecute();
+        break;
+    case fcPoint0:
+        AcPointer0Execute();
+        break;
+    case fcPoint1:
+        AcPointer1Execute();
+        break;
+    case fcPICT:
+        AcPictExecute();
+        break;
     case fcPref:
     case fcNext:
     case fcRot0:

@@ -13,8 +13,8 @@ void TFrmMain::MenuInit() {
     const bool right = SetupValues.ToolbarPosition == 1 || SetupValues.ToolbarPosition == 3;
     ImgSwitch->ParamSet([this](QWidget* s) { ImgSwitchClick(s); },
                         right ? QStringLiteral("MTPREF30") : QStringLiteral("MTNEXT30"));
-    static constexpr std::array<TTagCommand, 11> Commands{fcColor, fcWidth, fcDash,  fcKind,  fcStock, fcErase,
-                                                         fcErAll, fcWBrd,  fcUNDO, fcREDO, fcMenu};
+    static constexpr std::array<TTagCommand, 11> Commands{fcColor, fcWidth, fcDash, fcKind, fcStock, fcErase,
+                                                          fcErAll, fcWBrd,  fcUNDO, fcREDO, fcMenu};
     const TNotifyEvent click = [this](QWidget* s) { CommandExecute(s); };
     for (size_t i = 0; i < Commands.size(); ++i)
         WebBtnCmdSet(ImgItem[i], Commands[i], pen, click);

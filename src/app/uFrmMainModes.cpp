@@ -3,8 +3,8 @@
 #include "uFrmMain.h"
 
 #include "DzError.h"
-#include "OverlayWindow.h"
 #include "OverlayShape.h"
+#include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
 #include "uDZImage.h"
@@ -34,13 +34,15 @@ void TFrmMain::DzModeSet(int AMode) {
     case 2:
         whiteboard();
         break;
-    case 3:
+    case 3: {
+        bool failed = false;
         try {
             DzImage->Open(pmPict, PictFileName);
         } catch (const EDzError& e) {
+            failed = true;
             ErrorShow(QString::fromStdString(e.what()));
         }
-        if (DzImage->DzMode() == pmPict) {
+        if (!failed && DzImage->DzMode() == pmPict) {
             DzImage->SetDzManager(DzMngs[2].get());
             next = 3;
         } else {
@@ -49,6 +51,7 @@ void TFrmMain::DzModeSet(int AMode) {
             whiteboard();
         }
         break;
+    }
     default:
         break;
     }
@@ -79,7 +82,8 @@ QImage TFrmMain::InputShapeShown() const {
     std::vector<TShownPart> parts;
     if (GridLayoutMenu->isVisible())
         for (TDZ3WebBtn* b : FMenuOrder)
-            if (b->isVisible()) parts.push_back({QRect(b->mapTo(this, QPoint(0, 0)), b->size()), b->Bitmap()});
+            if (b->isVisible())
+                parts.push_back({QRect(b->mapTo(this, QPoint(0, 0)), b->size()), b->Bitmap()});
     return ShownCompose(DzImage->Bitmap(), DzImage->mapTo(this, QPoint(0, 0)), size(), parts);
 }
 

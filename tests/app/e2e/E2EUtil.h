@@ -1,0 +1,69 @@
+// Driving the real program on the X server of ./test.sh: starting it over a settings folder of
+// its own, pressing keys and buttons with xdotool, looking at the screen, and a window of the
+// test's own under the overlay that records the clicks it gets.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <vector>
+
+#define REQUIRE_X11()                                                                                        \
+    do {                                                                                                     \
+        if (!OnX11()) GTEST_SKIP() << "needs an X11 display (./test.sh starts one)";                         \
+    } while (0)
+
+bool OnX11();
+
+// Lets the event loop run until done() holds or the deadline passes; true when it held.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Runs xdotool with these arguments to its end; true when it succeeded.
+bool Xdo(const QStringList& args);
+// Holds a key down long enough for the overlay's 200 ms poll to see it, then lets it go.
+void HoldKey(const QString& keysym);
+// A drag with the left button through the points, in screen coordinates.
+void XDrag(const std::vector<QPoint>& points);
+void XClick(QPoint p);
+
+// The whole screen as the compositor shows it.
+QImage Screenshot();
+// Whether the screen's pixel at p is within tolerance of colour (per channel, alpha ignored).
+bool PixelNear(const QImage& shot, QPoint p, QRgb colour, int tolerance = 40);
+// Waits until the pixel at p is (or, with near false, is no longer) close to colour.
+bool WaitForPixel(QPoint p, QRgb colour, bool near = true, int timeoutMs = 5000);
+
+// A plain window of one colour that counts the button presses it receives.
+class TClickRecorder : public QWidget {
+public:
+    TClickRecorder(QRect geometry, QRgb colour);
+    int Presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QRgb FColour;
+};
+
+// The program, started with Setup.ini holding iniText, ended with the object.
+class TOverlayProcess {
+public:
+    explicit TOverlayProcess(const QString& iniText);
+    ~TOverlayProcess();
+    // Waits until the overlay window is mapped; false when it never appeared.
+    bool WaitShown(int timeoutMs = 15000);
+    bool IsShown() const;
+    // The overlay's geometry as the X server reports it.
+    QRect Geometry() const;
+
+private:
+    QTemporaryDir FConfig;
+    QProcess FProcess;
+};
