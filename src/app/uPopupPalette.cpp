@@ -39,11 +39,10 @@ void TPopupPanel::paintEvent(QPaintEvent*) {
     // The stroke lies inside the bounds, so the panel covers exactly its rectangle.
     const double t = TPopupPalette::PanelStrokeThickness;
     const QRectF r = QRectF(rect()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(TPopupPalette::PanelColor));
     painter.drawRoundedRect(r, TPopupPalette::PanelRadius, TPopupPalette::PanelRadius);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The half-transparent stroke lies over the panel's edge, not instead of it.
     painter.setPen(QPen(QColor::fromRgba(TPopupPalette::PanelStrokeColor), t));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(r, TPopupPalette::PanelRadius, TPopupPalette::PanelRadius);
@@ -72,7 +71,6 @@ TPopupPalette::TPopupPalette(QWidget* AOwner)
         b->setFlatBtnType(mtSingle);
         // The grid makes every tile 60 x 60 whatever its style says.
         b->resize(CellSize - 2 * TileMargin, CellSize - 2 * TileMargin);
-        b->setColor(FlatBtnBlue);
         b->hide();
     }
 }
