@@ -45,6 +45,10 @@ void TFillRect::paintEvent(QPaintEvent* event) {
     case TKind::Over:
         painter.fillRect(event->rect(), QColor::fromRgba(Fill));
         break;
+    case TKind::Clear:
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), QColor::fromRgba(Fill));
+        break;
     }
 }
 
@@ -93,6 +97,8 @@ void TFrmMain::ComponentsCreate() {
     RectModalShadow = new TFillRect(TFillRect::TKind::Over, this);
     RectModalShadow->Fill = ModalShadowColor;
     RectModalShadow->hide();
+    RectBlank = new TFillRect(TFillRect::TKind::Clear, this);
+    RectBlank->hide();
     RectModalShadowAnimation.setDuration(ModalShadowFadeMs);
     RectModalShadowAnimation.setStartValue(0.0);
     RectModalShadowAnimation.setEndValue(1.0);
@@ -187,6 +193,7 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
     for (QWidget* w : {static_cast<QWidget*>(RecRect), static_cast<QWidget*>(FormFill)})
         w->setGeometry(LayoutImage->rect());
     RectModalShadow->setGeometry(rect());
+    RectBlank->setGeometry(rect());
 }
 
 bool TFrmMain::event(QEvent* event) {

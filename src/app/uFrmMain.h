@@ -38,6 +38,7 @@ public:
         Frame, // a stroke of StrokeThickness along the inside of the edge
         Under, // Fill goes under whatever the window already shows there
         Over,  // Fill is laid over everything
+        Clear, // Fill replaces whatever the window shows there; with 0 the window shows nothing
     };
     TFillRect(TKind AKind, QWidget* AParent);
     TAlphaColor Fill = 0;
@@ -61,6 +62,9 @@ public:
     // Fill of the drawing modes: invisible, but no pixel of the window is fully transparent.
     static constexpr TAlphaColor DrawFillColor = 0x01000000;
     static constexpr TAlphaColor RecRectColor = 0xFFDC143C;
+    // How long the desktop canvas waits at most for the compositor to show the emptied window
+    // before it takes its picture of the monitor anyway.
+    static constexpr int DesktopBlankWaitMs = 150;
     // Widths the kind palette gives when the kind family changes between pen and marker.
     static constexpr float DefPenWidth = 3.0f;
     static constexpr float DefMarkerWidth = 25.0f;
@@ -81,6 +85,9 @@ public:
     // The fill of the drawing modes (DrawFillColor), laid under everything the window shows.
     TFillRect* FormFill = nullptr;
     TFillRect* RectModalShadow = nullptr;
+    // Empties the whole window while the desktop canvas takes its picture of the monitor, so that
+    // the picture shows what lies under the overlay and not the overlay itself.
+    TFillRect* RectBlank = nullptr;
     QVariantAnimation RectModalShadowAnimation;
     QTimer TimerDtp;
     QFileDialog* OpenDialog1 = nullptr;
@@ -198,6 +205,7 @@ private:
     TStockPen CurrentPen() const;
     void PointerToggle(TDzType AKind);
     void WindowToMonitor();
+    void DesktopOpen();
     void InputShapeSchedule();
 
     std::vector<TDZ3WebBtn*> FMenuOrder;

@@ -3,19 +3,15 @@
 #include "uFrmMain.h"
 
 #include "DzError.h"
+#include "FrameOnScreen.h"
 #include "OverlayShape.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
 #include "uDZImage.h"
 
-#include <QCoreApplication>
-
 void TFrmMain::DzModeSet(int AMode) {
     DzImage->SetDzManager(nullptr);
-    // The toolbar must not end up in the picture of the monitor the desktop canvas takes.
-    GridLayoutMenu->hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     RecRect->setVisible(SetupValues.RecRect && AMode == 1);
 
     int next = 0;
@@ -27,7 +23,7 @@ void TFrmMain::DzModeSet(int AMode) {
     switch (AMode) {
     case 1:
     case 0:
-        DzImage->Open(pmDesktop, QString());
+        DesktopOpen();
         DzImage->SetDzManager(DzMngs[0].get());
         next = AMode;
         break;
@@ -55,7 +51,6 @@ void TFrmMain::DzModeSet(int AMode) {
     default:
         break;
     }
-    GridLayoutMenu->show();
     if (next != DzMode) {
         PreDzMode = DzMode;
         DzMode = next;
@@ -68,6 +63,19 @@ void TFrmMain::DzModeSet(int AMode) {
     FormFill->setVisible(fill != 0);
     FormFill->update();
     InputShapeUpdate();
+}
+
+void TFrmMain::DesktopOpen() {
+    // The screen shows the overlay too: strokes, toolbar, frame, whiteboard or the shadow of a
+    // dialog would all end up in the picture, and be seen again, enlarged, behind the strokes
+    // when the view zooms in. So the window shows nothing until the picture is taken. Painted and
+    // waited for at once, without letting the event loop run: nothing else happens meanwhile.
+    RectBlank->setGeometry(rect());
+    RectBlank->raise();
+    RectBlank->show();
+    WindowFrameOnScreen(this, DesktopBlankWaitMs);
+    DzImage->Open(pmDesktop, QString());
+    RectBlank->hide();
 }
 
 void TFrmMain::ImgModeClick(QWidget*) {

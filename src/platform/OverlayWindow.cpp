@@ -96,12 +96,11 @@ void InputShapeClear(QWidget* window) {
 }
 
 void RaiseWithoutActivate(QWidget* window) {
-    if (!window) return;
+    // Only X11 lets us restack: elsewhere raise() does nothing but complain, five times a second.
+    if (!window || !QtX11Display()) return;
     window->raise();
     // Qt may leave the request in its buffer when raise() comes from a timer; send it now.
-    if (QtX11Display())
-        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-            xcb_flush(x11->connection());
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
 }
 
 namespace {

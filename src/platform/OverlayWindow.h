@@ -17,7 +17,8 @@ class QWidget;
 void InputShapeSet(QWidget* window, const QImage& shown);
 // The whole window takes pointer input again.
 void InputShapeClear(QWidget* window);
-// Puts window above its siblings at once, never giving it the focus.
+// Puts window above its siblings at once, never giving it the focus. Does nothing where the
+// window system offers no restacking to programs (anything but X11).
 void RaiseWithoutActivate(QWidget* window);
 // Whether window is the one the desktop treats as active (the window manager's active window,
 // else the keyboard focus).

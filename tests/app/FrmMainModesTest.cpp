@@ -223,3 +223,47 @@ TEST_F(AppTest, InputRegionIsRecomputedOnlyWhenWhatIsShownChanged) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.InputShapeCount() == before + 2; }, 2000))
         << "the surface re-rendered";
 }
+
+TEST_F(AppTest, DesktopPictureShowsOnlyWhatLiesUnderTheOverlay) {
+    // Offscreen, nothing lies under the overlay: a picture of the monitor without the overlay in
+    // it is plain black. Each row leaves something on the window just before the desktop canvas
+    // takes its picture.
+    struct TCase {
+        const char* name;
+        std::function<void(TFrmMain&)> before;
+        int mode;
+    };
+    const std::vector<TCase> cases{
+        {"a stroke drawn on the desktop, back to pass-through",
+         [this](TFrmMain& f) {
+             f.ImgModeClick(f.ImgMode);
+             Drag({100, 200}, {300, 200});
+             f.ImgModeClick(f.ImgMode);
+         },
+         0},
+        {"from the whiteboard", [](TFrmMain& f) { f.AcWBrdExecute(), f.AcWBrdExecute(); }, 0},
+        {"after the setup dialog, under its shadow",
+         [this](TFrmMain& f) {
+             f.ImgModeClick(f.ImgMode);
+             WithModal([&] { f.AcSetupExecute(); }, [](QWidget* w) { w->close(); });
+         },
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupValues.RecRect = true;
+        TFrmMain& f = Make();
+        c.before(f);
+        ASSERT_EQ(f.DzMode, c.mode);
+        const QImage& picture = f.DzImage->SrcBitmap;
+        ASSERT_EQ(picture.size(), f.size());
+        int shown = 0;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3)
+                shown += (picture.pixel(x, y) & 0xFFFFFF) != 0;
+        EXPECT_EQ(shown, 0) << "the overlay is in the picture of the monitor";
+        // The window shows its strokes and toolbar again.
+        EXPECT_TRUE(f.GridLayoutMenu->isVisible());
+        EXPECT_EQ(f.RecRect->isVisible(), c.mode == 1);
+    }
+}

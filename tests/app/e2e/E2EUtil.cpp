@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcessEnvironment>
@@ -74,6 +75,11 @@ void XClick(QPoint p) {
          QStringLiteral("1")});
 }
 
+void XWheelUp(QPoint p) {
+    Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+         QStringLiteral("4")});
+}
+
 QImage Screenshot() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -86,8 +92,8 @@ bool PixelNear(const QImage& shot, QPoint p, QRgb colour, int tolerance) {
            std::abs(qBlue(c) - qBlue(colour)) <= tolerance;
 }
 
-bool WaitForPixel(QPoint p, QRgb colour, bool near, int timeoutMs) {
-    return WaitFor([&] { return PixelNear(Screenshot(), p, colour) == near; }, timeoutMs);
+bool WaitForPixel(QPoint p, QRgb colour, bool near, int timeoutMs, int tolerance) {
+    return WaitFor([&] { return PixelNear(Screenshot(), p, colour, tolerance) == near; }, timeoutMs);
 }
 
 TClickRecorder::TClickRecorder(QRect geometry, QRgb colour)
@@ -103,10 +109,24 @@ void TClickRecorder::mousePressEvent(QMouseEvent*) {
     ++Presses;
 }
 
+bool WindowShown(const QString& title) {
+    return Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title})
+        .contains(QStringLiteral("IsViewable"));
+}
+
+QRect WindowGeometry(const QString& title) {
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
+    const auto number = [&](const char* label) {
+        const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
+}
+
 TOverlayProcess::TOverlayProcess(const QString& iniText) {
-    const QString dir = FConfig.path() + QStringLiteral("/NORVALE/Halvine3_Dsk");
-    QDir().mkpath(dir);
-    QFile ini(dir + QStringLiteral("/Setup.ini"));
+    QDir().mkpath(QFileInfo(IniPath()).path());
+    QFile ini(IniPath());
     if (ini.open(QIODevice::WriteOnly)) ini.write(iniText.toUtf8());
     ini.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -125,9 +145,12 @@ TOverlayProcess::~TOverlayProcess() {
     }
 }
 
+QString TOverlayProcess::IniPath() const {
+    return FConfig.path() + QStringLiteral("/NORVALE/Halvine3_Dsk/Setup.ini");
+}
+
 bool TOverlayProcess::IsShown() const {
-    return Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Dezora Desktop")})
-        .contains(QStringLiteral("IsViewable"));
+    return WindowShown(QStringLiteral("Dezora Desktop"));
 }
 
 bool TOverlayProcess::WaitShown(int timeoutMs) {
@@ -136,12 +159,5 @@ bool TOverlayProcess::WaitShown(int timeoutMs) {
 }
 
 QRect TOverlayProcess::Geometry() const {
-    const QString info =
-        Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Dezora Desktop")});
-    const auto number = [&](const char* label) {
-        const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return re.match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-            number("Height")};
+    return WindowGeometry(QStringLiteral("Dezora Desktop"));
 }

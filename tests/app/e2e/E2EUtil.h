@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,13 +32,38 @@ void HoldKey(const QString& keysym);
 // A drag with the left button through the points, in screen coordinates.
 void XDrag(const std::vector<QPoint>& points);
 void XClick(QPoint p);
+// One notch of the wheel away from the user (zoom in on the overlay) with the pointer at p.
+void XWheelUp(QPoint p);
+
+// Whether a window of this exact title is mapped, and where the X server has it.
+bool WindowShown(const QString& title);
+QRect WindowGeometry(const QString& title);
+
+// Where things are on the 1920 x 1080 screen with the toolbar in the top right corner. Collapsed
+// it holds mode, switch and menu; the switch expands it to mode, ten items, switch and menu.
+namespace TopRight {
+constexpr QPoint ModeCollapsed(1920 - 75, 15);
+constexpr QPoint SwitchCollapsed(1920 - 45, 15);
+constexpr QPoint Menu(1920 - 15, 15);
+constexpr QPoint ExpandedItem(int i) {
+    return {1920 - 390 + 30 + i * 30 + 15, 15};
+}
+} // namespace TopRight
+// The menu palette: a panel of 9 x 2 tiles of 70 pixels in the middle of the screen.
+namespace MenuPalette {
+constexpr QPoint PanelInside((1920 - 670) / 2 + 10, (1080 - 180) / 2 + 10);
+constexpr QPoint Tile(int i) {
+    return {(1920 - 670) / 2 + 20 + (i % 9) * 70 + 35, (1080 - 180) / 2 + 20 + (i / 9) * 70 + 35};
+}
+constexpr int SetupTile = 16;
+} // namespace MenuPalette
 
 // The whole screen as the compositor shows it.
 QImage Screenshot();
 // Whether the screen's pixel at p is within tolerance of colour (per channel, alpha ignored).
 bool PixelNear(const QImage& shot, QPoint p, QRgb colour, int tolerance = 40);
 // Waits until the pixel at p is (or, with near false, is no longer) close to colour.
-bool WaitForPixel(QPoint p, QRgb colour, bool near = true, int timeoutMs = 5000);
+bool WaitForPixel(QPoint p, QRgb colour, bool near = true, int timeoutMs = 5000, int tolerance = 40);
 
 // A plain window of one colour that counts the button presses it receives.
 class TClickRecorder : public QWidget {
@@ -62,6 +89,8 @@ public:
     bool IsShown() const;
     // The overlay's geometry as the X server reports it.
     QRect Geometry() const;
+    // The settings file the program reads and the setup dialog writes.
+    QString IniPath() const;
 
 private:
     QTemporaryDir FConfig;

@@ -91,7 +91,8 @@ TEST_F(OverlayE2E, PassThroughDrawingAndBack) {
     EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is drawn";
 
     ModeKey(false);
-    EXPECT_TRUE(PixelNear(Screenshot(), {650, 500}, Red)) << "the stroke stays in pass-through";
+    // The window shows nothing for a moment while the desktop canvas takes its picture.
+    EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke stays in pass-through";
     // A click on the stroke stays with the overlay; the click after it passes, and it must be
     // the only one the window below got since drawing began.
     XClick({650, 500});

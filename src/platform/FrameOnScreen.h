@@ -1,0 +1,13 @@
+// FrameOnScreen: making sure that what a window shows has reached the screen before the screen is
+// read. Under a compositing manager the screen is composed by another program some time after the
+// window painted, so a copy of the screen taken right after painting may still show the window's
+// previous frame.
+#pragma once
+
+class QWidget;
+
+// Paints window at once and waits until the screen shows that frame, for at most timeoutMs.
+// True when the frame was seen to arrive; false when the wait could not tell (the window is not
+// shown, the screen cannot be read, another window covers its corner) or the deadline passed.
+// Either way the window has painted and the server has carried out its requests.
+bool WindowFrameOnScreen(QWidget* window, int timeoutMs);
