@@ -2,6 +2,7 @@
 // a selection of the ten newest strokes and a move of that selection, each followed by the Execute
 // that the drawing surface runs after every change. Only the change and its Execute are timed; the
 // step that puts the history back for the next round is not.
+#include "DzRenderCache.h"
 #include "uDZCommand.h"
 
 #include <QImage>
@@ -81,6 +82,12 @@ struct THistory {
             Execute();
             state.ResumeTiming();
         }
+        Report(state);
+    }
+    // What the render cache holds at the end, in MB.
+    void Report(benchmark::State& state) const {
+        if (const TDzRenderCache* cache = M.RenderCache())
+            state.counters["cache_MB"] = static_cast<double>(cache->MemoryBytes()) / 1e6;
     }
 
     TDzManager M;
@@ -105,6 +112,7 @@ void BM_Undo(benchmark::State& state) {
         h.Execute();
         state.ResumeTiming();
     }
+    h.Report(state);
 }
 
 void BM_Redo(benchmark::State& state) {
