@@ -92,7 +92,7 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
             liveCount = firstChange;
         const TSnapshot* best = nullptr;
         for (TSnapshot& s : FSnapshots) {
-            if (!IsPrefix(s.Keys, keys)) continue;
+            if (!(s.OnLive ? s.Keys.size() <= firstChange : IsPrefix(s.Keys, keys))) continue;
             s.LastMatched = FRenders;
             if (!best || s.Keys.size() > best->Keys.size()) best = &s;
         }
@@ -180,6 +180,8 @@ void TDzRenderCache::RewindTo(std::size_t count) {
         FPatches.pop_back();
         FKeys.pop_back();
     }
+    for (TSnapshot& s : FSnapshots)
+        if (s.Keys.size() > count) s.OnLive = false;
 }
 
 void TDzRenderCache::ClearLayers() {
@@ -191,6 +193,8 @@ void TDzRenderCache::ClearLayers() {
     FKeys.clear();
     FPatches.clear();
     FPatchBytes = 0;
+    for (TSnapshot& s : FSnapshots)
+        s.OnLive = s.Keys.empty();
 }
 
 void TDzRenderCache::Restore(const TSnapshot& s) {
@@ -203,6 +207,8 @@ void TDzRenderCache::Restore(const TSnapshot& s) {
     FLayers->PenUsed = s.PenUsed;
     FLayers->MarkerUsed = s.MarkerUsed;
     FKeys = s.Keys;
+    for (TSnapshot& other : FSnapshots)
+        other.OnLive = IsPrefix(other.Keys, FKeys);
 }
 
 void TDzRenderCache::TakeSnapshot() {
@@ -215,6 +221,7 @@ void TDzRenderCache::TakeSnapshot() {
     s.PenUsed = FLayers->PenUsed;
     s.MarkerUsed = FLayers->MarkerUsed;
     s.LastMatched = FRenders;
+    s.OnLive = true;
     FSnapshots.push_back(std::move(s));
     ThinSnapshots();
 }

@@ -80,6 +80,9 @@ private:
         QImage Pen, Marker;
         bool PenUsed = false, MarkerUsed = false;
         std::uint64_t LastMatched = 0;
+        // Keys is a prefix of FKeys: then whether it fits a new history follows from the first
+        // change alone, without comparing every key.
+        bool OnLive = false;
     };
 
     void Reset(QSize size);
