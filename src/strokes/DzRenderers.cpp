@@ -36,11 +36,17 @@ Qt::PenCapStyle CapStyle(TStrokeCap c) {
     return c == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap;
 }
 
+// QPen ignores a negative width and keeps the one it had, which would give such a stroke the width
+// of whatever was drawn before it; it is drawn as a hairline instead.
+double SoundWidth(double width) {
+    return width >= 0 ? width : 0.0;
+}
+
 void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle style, Qt::PenCapStyle cap,
                Qt::PenJoinStyle join) {
     QPen pen = canvas.pen();
     pen.setColor(QColor::fromRgba(color));
-    pen.setWidthF(width);
+    pen.setWidthF(SoundWidth(width));
     pen.setStyle(style);
     pen.setCapStyle(cap);
     pen.setJoinStyle(join);
@@ -51,7 +57,7 @@ void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle s
 
 void SetWidth(QPainter& canvas, double width) {
     QPen pen = canvas.pen();
-    pen.setWidthF(width);
+    pen.setWidthF(SoundWidth(width));
     canvas.setPen(pen);
 }
 
