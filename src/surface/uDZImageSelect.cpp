@@ -245,14 +245,23 @@ void TDZImage::PreviewEdit() {
             painter.drawImage(at, FEditCache);
         } else {
             // Scaled or turned, or moved by part of a pixel: drawn afresh, only over the area it covers.
-            if (FEditScratch.size() != Ai.size())
-                FEditScratch = QImage(Ai.size(), QImage::Format_ARGB32_Premultiplied);
-            FEditScratch.fill(0);
+            // The scratch only grows during a drag, so a size that changes every frame costs no
+            // allocation; only its top-left Ai.size() is cleared and used.
+            if (FEditScratch.width() < Ai.width() || FEditScratch.height() < Ai.height())
+                FEditScratch =
+                    QImage(std::max(FEditScratch.width(), Ai.width()),
+                           std::max(FEditScratch.height(), Ai.height()), QImage::Format_ARGB32_Premultiplied);
+            const QRect used(QPoint(0, 0), Ai.size());
+            {
+                QPainter clear(&FEditScratch);
+                clear.setCompositionMode(QPainter::CompositionMode_Source);
+                clear.fillRect(used, Qt::transparent);
+            }
             FDzManager->ExecuteBitmapTemp(
                 SelectedList,
                 ArMultiply(ArTranslate(-static_cast<float>(Ai.left()), -static_cast<float>(Ai.top())), Trans),
                 FEditScratch);
-            painter.drawImage(Ai.topLeft(), FEditScratch);
+            painter.drawImage(Ai.topLeft(), FEditScratch, used);
         }
     }
     FTmpUsed = Ai;
