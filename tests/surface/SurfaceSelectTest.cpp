@@ -1,5 +1,6 @@
 // Selecting strokes with a rectangle or a lasso, and moving, scaling and rotating a selection
 // through the edit zones around its frame.
+#include "Monitors.h"
 #include "SurfaceFixture.h"
 
 #include <QPainter>
@@ -271,18 +272,31 @@ TEST_F(SelectTest, EditPreviewShowsOnlyTheCopyWhereThePointerIs) {
         const char* name;
         QPoint press;
         bool zoomed;
+        bool desktop;
     };
     const Row rows[] = {
-        {"move", {150, 125}, false},
-        {"move zoomed", {150, 125}, true},
-        {"corner", {202, 152}, false},
-        {"rotate", {210, 125}, false},
+        {"move", {150, 125}, false, false},
+        {"move zoomed", {150, 125}, true, false},
+        {"corner", {202, 152}, false, false},
+        {"rotate", {210, 125}, false, false},
+        {"move over the desktop", {150, 125}, false, true},
+        {"rotate over the desktop", {210, 125}, false, true},
     };
+    MonitorsEnum();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QImage direct;
         for (bool wander : {false, true}) {
-            Make(400, 300);
+            if (row.desktop) {
+                // The overlay covers the monitor, so the capture has the view's size.
+                QImage shot;
+                MonitorCapture(0, shot);
+                const QSize size = shot.isNull() ? QSize(640, 480) : shot.size();
+                Make(size.width(), size.height(), pmDesktop);
+                ASSERT_EQ(Surface->DzZoom, 1.0f);
+            } else {
+                Make(400, 300);
+            }
             AddStroke(Zigzag, 0xFF0000FF);
             AddStroke({{20, 20}, {380, 280}}, 0xFF00C000);
             Select({0});
