@@ -1,6 +1,7 @@
 // The drawing surface under load: one live preview frame of a growing pen stroke and of a
 // rectangle drag, on full-HD and 4K canvases, over the desktop at zoom 1 and on a zoomed
-// whiteboard; and the full render after a commit with a long history.
+// whiteboard; the full render after a commit with a long history; one frame of an edit drag of a
+// large selection, and a lasso selection over many strokes.
 //
 // A pointer reporting at 240 Hz leaves 4.2 ms per frame.
 #include "SetupStore.h"
@@ -179,6 +180,149 @@ void BM_LayersRenderWith1000Strokes(benchmark::State& state) {
         rig.Surface->LayersRender();
 }
 
+// Zigzag strokes of 20 points, width 4, inside Box; ids follow the history.
+void AddStrokes(TDzManager& History, int Count, QRectF Box, unsigned Seed) {
+    std::mt19937 random(Seed);
+    std::uniform_real_distribution<float> x(static_cast<float>(Box.left()),
+                                            static_cast<float>(Box.right() - 100)),
+        y(static_cast<float>(Box.top() + 4), static_cast<float>(Box.bottom() - 4));
+    for (int s = 0; s < Count; ++s) {
+        TDzHead head;
+        head.DzType = s % 5 == 0 ? DzMarker : DzPen;
+        head.DzColor = 0xFF000000u | random();
+        head.DzWidth = 4;
+        head.DzCap = TStrokeCap::Round;
+        TPolygon pts;
+        TPointF p{x(random), y(random)};
+        for (int k = 0; k < 20; ++k) {
+            pts.push_back(p);
+            p = {p.X + 5, p.Y + (k % 2 ? 4.0f : -4.0f)};
+        }
+        History.Add(head, pts, false);
+    }
+}
+
+enum EditZone { ZoneMove = 0, ZoneRotate = 1, ZoneCorner = 2 };
+
+// One frame of an edit drag: 200 selected strokes in a 1200 x 700 box at the canvas centre among 800
+// others. The pointer circles, so the copy keeps going and coming back.
+void BM_EditDragFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const auto canvas = static_cast<BenchCanvas>(state.range(2));
+    const auto zone = static_cast<EditZone>(state.range(3));
+    Rig rig(w, h, canvas);
+    const QRectF box(w / 2.0 - 600, h / 2.0 - 350, 1200, 700);
+    AddStrokes(rig.History, 200, box, 11);
+    AddStrokes(rig.History, 800, QRectF(0, 0, w, h), 12);
+    TPolygon ids;
+    for (int id = 0; id < 200; ++id)
+        ids.push_back(IdToPoint(id));
+    rig.History.AddSelect(DzSelect, ids);
+    rig.Surface->LayersRender();
+    TDZImage& s = *rig.Surface;
+    const TRectF r = rig.History.SelectedRect();
+    const QPointF centre = s.BitmapToView({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    const QPointF press = zone == ZoneMove ? centre
+                          : zone == ZoneRotate
+                              ? s.BitmapToView({r.Right, (r.Top + r.Bottom) / 2}) + QPointF(10, 0)
+                              : s.BitmapToView({r.Right, r.Bottom}) + QPointF(2, 2);
+    rig.Send(QEvent::MouseMove, press, Qt::NoButton);
+    rig.Send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    int i = 0;
+    for (auto _ : state) {
+        const double t = ++i * 0.05;
+        // Whole view pixels, as a mouse reports them.
+        const QPointF p =
+            zone == ZoneRotate
+                ? centre + QPointF(std::round(400 * std::cos(t)), std::round(400 * std::sin(t)))
+                : press + QPointF(std::round(150 * std::cos(t) - 150), std::round(150 * std::sin(t)));
+        rig.Send(QEvent::MouseMove, p, Qt::LeftButton);
+        s.IdleDraw();
+    }
+    rig.Send(QEvent::MouseButtonRelease, press, Qt::NoButton);
+}
+
+// For comparison: the same move frame drawn the plain way, the selection drawn afresh onto a cleared
+// preview layer and the whole canvas recomposed.
+void BM_EditDragFrameWholeCanvas(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
+    AddStrokes(rig.History, 200, QRectF(w / 2.0 - 600, h / 2.0 - 350, 1200, 700), 11);
+    AddStrokes(rig.History, 800, QRectF(0, 0, w, h), 12);
+    TPolygon ids;
+    for (int id = 0; id < 200; ++id)
+        ids.push_back(IdToPoint(id));
+    rig.History.AddSelect(DzSelect, ids);
+    rig.Surface->LayersRender();
+    TDZImage& s = *rig.Surface;
+    const TRectF r = rig.History.SelectedRect();
+    const QPointF press = s.BitmapToView({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    rig.Send(QEvent::MouseMove, press, Qt::NoButton);
+    rig.Send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    int i = 0;
+    for (auto _ : state) {
+        const double t = ++i * 0.05;
+        const TAr3x3 trans = ArTranslate(static_cast<float>(std::round(150 * std::cos(t) - 150)),
+                                         static_cast<float>(std::round(150 * std::sin(t))));
+        s.TmpBitmap.fill(0);
+        rig.History.ExecuteBitmapTemp(s.SelectedList, trans, s.TmpBitmap);
+        const TRectF b = TransRectBounds(r, trans);
+        s.TmpCompose(QRectF(QPointF(b.Left, b.Top), QPointF(b.Right, b.Bottom)), QRectF(0, 0, w, h),
+                     MarkerOpacity);
+    }
+    rig.Send(QEvent::MouseButtonRelease, press, Qt::NoButton);
+}
+
+// Selecting with a lasso of 400 points around about half of 1000 strokes: the release records the
+// selection and renders selected and unselected strokes apart.
+void BM_LassoSelect1000Strokes(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, Desktop);
+    AddStrokes(rig.History, 1000, QRectF(0, 0, w, h), 7);
+    rig.Surface->LayersRender();
+    rig.Surface->DzHeadSet(DzSelectLasso, 0, 1, TStrokeDash::Solid);
+    std::vector<QPointF> lasso;
+    for (int k = 0; k < 400; ++k) {
+        const double t = k * 2 * 3.14159265358979 / 400;
+        lasso.emplace_back(w / 2.0 + w * 0.35 * std::cos(t), h / 2.0 + h * 0.35 * std::sin(t));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.Send(QEvent::MouseButtonPress, lasso[0], Qt::LeftButton);
+        for (size_t k = 1; k < lasso.size(); ++k)
+            rig.Send(QEvent::MouseMove, lasso[k], Qt::LeftButton);
+        state.ResumeTiming();
+        rig.Send(QEvent::MouseButtonRelease, lasso.back(), Qt::NoButton);
+        state.PauseTiming();
+        state.counters["selected"] = static_cast<double>(rig.Surface->SelectedList.size());
+        rig.History.Undo(); // the selection, so the next press does not drop it first
+        rig.Surface->LayersRender();
+        state.ResumeTiming();
+    }
+}
+
+// The hit test alone, the part of the lasso selection that grows with the history.
+void BM_LassoHitTest1000Strokes(benchmark::State& state) {
+    TDzManager history;
+    AddStrokes(history, 1000, QRectF(0, 0, 3840, 2160), 7);
+    TPolygon lasso;
+    for (int k = 0; k < 400; ++k) {
+        const double t = k * 2 * 3.14159265358979 / 400;
+        lasso.push_back(
+            {static_cast<float>(1920 + 1344 * std::cos(t)), static_cast<float>(1080 + 756 * std::sin(t))});
+    }
+    TPolygon ids;
+    for (auto _ : state) {
+        history.SelectLasso(lasso, ids);
+        benchmark::DoNotOptimize(ids.data());
+    }
+    state.counters["selected"] = static_cast<double>(ids.size());
+}
+
+void BM_LassoPreviewFrame(benchmark::State& state) {
+    GrowingStrokeFrames(state, DzSelectLasso, TStrokeDash::Solid);
+}
+
 void CanvasArgs(benchmark::internal::Benchmark* b) {
     for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
         for (int canvas : {Desktop, WhiteboardZoom2})
@@ -206,3 +350,15 @@ BENCHMARK(BM_LayersRenderWith1000Strokes)
     ->Args({3840, 2160})
     ->ArgNames({"w", "h"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditDragFrame)
+    ->ArgsProduct({{3840}, {2160}, {Desktop, WhiteboardZoom2}, {ZoneMove, ZoneRotate, ZoneCorner}})
+    ->ArgNames({"w", "h", "wb_zoom2", "zone"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditDragFrameWholeCanvas)
+    ->Args({3840, 2160, Desktop})
+    ->Args({3840, 2160, WhiteboardZoom2})
+    ->ArgNames({"w", "h", "wb_zoom2"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LassoSelect1000Strokes)->Args({3840, 2160})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LassoHitTest1000Strokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LassoPreviewFrame)->Args({3840, 2160, Desktop})->Unit(benchmark::kMillisecond)->Iterations(2000);

@@ -10,6 +10,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Every pointer move is a point of the stroke: moves the window system reports faster than we
+    // handle them must not be merged into one, or quick strokes lose their corners. Handling a move
+    // only stores its point; the preview is drawn once per batch anyway.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     HooksInstall();
     MonitorsEnum();

@@ -214,7 +214,18 @@ void TFrmMain::TimerDtpTimer() {
             if (w != this && w->isVisible() && w->isWindow()) RaiseWithoutActivate(w);
     }
     if (SetupValues.ModeKey == 0) return;
-    const bool down = KeyIsDown(ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)]);
+    const int modeKey = ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)];
+    // A tap shorter than the tick falls between two polls; the press count still shows it, so the
+    // tick treats it as seen held and the next one as the release.
+    const unsigned presses = KeyPressCount(modeKey);
+    if (modeKey != FModeKeyPolled) {
+        // A new mode key (first tick, or changed in the setup dialog): its earlier presses are
+        // not taps we missed.
+        FModeKeyPolled = modeKey;
+        FModeKeyPresses = presses;
+    }
+    const bool down = KeyIsDown(modeKey) || presses != FModeKeyPresses;
+    FModeKeyPresses = presses;
     if (isImgModeClicked == 1) {
         if (down) return;
         // Cleared first: the mode switch lets the event loop run.

@@ -104,6 +104,9 @@ public:
     QString PictFileName;
     TStockPen RvErase{DzNone, 0, 0, TStrokeDash::Solid};
     int isImgModeClicked = 0;
+    // The mode key polled at the last tick and its press count then.
+    int FModeKeyPolled = -1;
+    unsigned FModeKeyPresses = 0;
 
     // --- life cycle and timer --------------------------------------------------------------------
     void FormShow();

@@ -13,6 +13,9 @@
 namespace {
 
 std::array<bool, 256> KeyDownTable{};
+// Presses counted per key (a held key's auto-repeat does not count), so a poll that runs less often
+// than a quick tap still learns that the key went down in between.
+std::array<unsigned, 256> KeyPressTable{};
 bool MouseLeftDown = false;
 bool MouseRightDown = false;
 bool MouseMiddleDown = false;
@@ -21,7 +24,10 @@ QPointer<TInputBackend> Backend;
 } // namespace
 
 void InputKeySet(int Key, bool Down) {
-    if (Key > 0 && Key < static_cast<int>(KeyDownTable.size())) KeyDownTable[static_cast<size_t>(Key)] = Down;
+    if (Key <= 0 || Key >= static_cast<int>(KeyDownTable.size())) return;
+    const auto k = static_cast<size_t>(Key);
+    if (Down && !KeyDownTable[k]) ++KeyPressTable[k];
+    KeyDownTable[k] = Down;
 }
 
 void InputButtonSet(int Bit, bool Down) {
@@ -80,6 +86,10 @@ bool KeyIsDown(int Key) {
         return Key >= 0 && Key < static_cast<int>(KeyDownTable.size()) &&
                KeyDownTable[static_cast<size_t>(Key)];
     }
+}
+
+unsigned KeyPressCount(int Key) {
+    return Key >= 0 && Key < static_cast<int>(KeyPressTable.size()) ? KeyPressTable[static_cast<size_t>(Key)] : 0;
 }
 
 int MouseButtonMask() {

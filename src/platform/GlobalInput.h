@@ -15,6 +15,9 @@
 void HooksInstall();
 void HooksRemove();
 bool KeyIsDown(int Key);
+// How often Key has gone down since the hooks were installed (auto-repeat not counted; wraps).
+// A poll compares it with the count it saw last, so a tap shorter than the poll is not lost.
+unsigned KeyPressCount(int Key);
 int MouseButtonMask(); // 1 left, 2 right, 4 middle
 TPointF MousePosGet(); // screen coordinates
 

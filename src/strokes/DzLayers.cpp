@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,96 @@ void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t
         OpenLayer(pen, layers.PenLayer);
         OpenLayer(marker, layers.MarkerLayer);
     }
+}
+
+void RenderLayerCommand(const TDzHead& h, const TPolygon& pts, TDzLayers& layers) {
+    if (!h.Display || pts.empty()) return;
+    if (h.DzType != DzEraser) {
+        const bool onMarker = MarkerKinds.Contains(h.DzType);
+        QPainter canvas;
+        OpenLayer(canvas, onMarker ? layers.MarkerLayer : layers.PenLayer);
+        if (DrawCommandKind(canvas, h, pts)) (onMarker ? layers.MarkerUsed : layers.PenUsed) = true;
+        return;
+    }
+    const TPixelSpan s =
+        ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
+    if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return;
+    if (layers.EraseMask.size() != layers.PenLayer.size()) {
+        layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
+        if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
+    }
+    PaintEraseMask(layers.EraseMask, s, h, pts);
+    if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, s);
+    if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, s);
+}
+
+unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts) {
+    // The kinds DrawCommandKind has a renderer for.
+    static constexpr TDzTypeSet RenderedKinds{{3, 8}, {10, 15}, {22, 26}, {30, 34}};
+    if (!head.Display || pts.empty()) return lmNone;
+    if (head.DzType == DzEraser) return lmBoth;
+    if (!RenderedKinds.Contains(head.DzType)) return lmNone;
+    return MarkerKinds.Contains(head.DzType) ? lmMarker : lmPen;
+}
+
+QRect StrokePaintRect(const TDzHead& head, const TPolygon& pts, QSize canvas) {
+    if (StrokeLayers(head, pts) == lmNone || canvas.isEmpty()) return {};
+    const QRect whole(QPoint(0, 0), canvas);
+    if (head.DzType == DzEraser) {
+        const TPixelSpan s = ClipSpan(PolygonBounds(pts, head.DzWidth), canvas.width(), canvas.height());
+        return s.Empty() ? QRect() : QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom));
+    }
+    const double w = head.DzWidth;
+    if (!(w >= 0) || !std::isfinite(w)) return whole;
+    // Half the width reaches past the path (round caps and joins too), the rim one pixel more.
+    double margin = w / 2 + 2;
+    // Wings are 5 widths long, rounded to whole pixels, and stroked at the full width.
+    if (SingleArrowKinds.Contains(head.DzType) || DoubleArrowKinds.Contains(head.DzType)) margin += 5 * w + 1;
+    if (IsOrderKind(head.DzType)) {
+        // The badge never exceeds the full-width radius; its figures, drawn unclipped, are allowed a
+        // whole text size per digit on either side, far more than any face needs.
+        const double r = std::max(w / 2, 8.0);
+        const auto digits = QString::number(static_cast<std::int32_t>(head.DzColor)).size();
+        margin = std::max(margin, r + 3 + static_cast<double>(digits) * r * 2 / 1.4);
+    }
+    double minX = pts[0].X, minY = pts[0].Y, maxX = minX, maxY = minY;
+    for (const TPointF& p : pts) {
+        minX = std::min<double>(minX, p.X);
+        minY = std::min<double>(minY, p.Y);
+        maxX = std::max<double>(maxX, p.X);
+        maxY = std::max<double>(maxY, p.Y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
+        return whole;
+    auto clip = [](double v, int hi) {
+        return static_cast<int>(std::clamp(std::floor(v), -1.0, double(hi)));
+    };
+    const int left = clip(minX - margin, canvas.width()), right = clip(maxX + margin, canvas.width());
+    const int top = clip(minY - margin, canvas.height()), bottom = clip(maxY + margin, canvas.height());
+    return QRect(QPoint(left, top), QPoint(right, bottom)) & whole;
+}
+
+void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds) {
+    const QRect r = R & QRect(QPoint(0, 0), layers.PenLayer.size());
+    if (Bitmap.format() != LayerFormat || Bitmap.size() != layers.PenLayer.size()) {
+        ComposeLayers(layers, Bitmap);
+        return;
+    }
+    if (r.isEmpty()) return;
+    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uchar* d = Bitmap.scanLine(y) + 4 * r.left();
+        if (layers.PenUsed)
+            std::memcpy(d, layers.PenLayer.constScanLine(y) + 4 * r.left(), rowBytes);
+        else
+            std::memset(d, 0, rowBytes);
+    }
+    const QRect m = r & MarkerBounds;
+    if (!layers.MarkerUsed || m.isEmpty()) return;
+    QPainter p(&Bitmap);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setOpacity(MarkerOpacity);
+    p.drawImage(QRectF(m), layers.MarkerLayer, QRectF(m));
 }
 
 void ComposeLayers(const TDzLayers& layers, QImage& Bitmap) {

@@ -6,6 +6,7 @@
 #include "uDZCommand.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstddef>
@@ -25,8 +26,29 @@ struct TDzLayers {
 // Paints list[first, last) onto the layers, in order; erasers cut what lies below them on both.
 void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t last, TDzLayers& layers);
 
+// Paints one command onto the layers exactly as RenderLayerRange paints it at its place in a list.
+// Which layers it touches and where is told by StrokeLayers and StrokePaintRect.
+void RenderLayerCommand(const TDzHead& head, const TPolygon& pts, TDzLayers& layers);
+
+enum TDzLayerMask : unsigned { lmNone = 0, lmPen = 1, lmMarker = 2, lmBoth = 3 };
+// The layers a command may change: its family's layer, both for an eraser, none for kinds that draw
+// nothing or a command without points.
+unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts);
+
+// Every pixel that painting the command may change lies inside this rectangle (clipped to a canvas
+// of the given size). For drawing kinds it is a conservative bound around the points: half the width
+// and the anti-aliased rim, arrow wings and badges included; for an eraser it is exactly the span it
+// cuts. Unreadable bounds (NaN, negative widths) give the whole canvas.
+QRect StrokePaintRect(const TDzHead& head, const TPolygon& pts, QSize canvas);
+
 // Clears Bitmap and lays the pen layer over it opaque, then the marker layer at MarkerOpacity.
 void ComposeLayers(const TDzLayers& layers, QImage& Bitmap);
+
+// The same as ComposeLayers for the pixels inside R only; the rest of Bitmap is left alone. The
+// marker layer is laid only where it may hold something, inside MarkerBounds. The pixels written are
+// the very ones ComposeLayers would write there. Falls back to ComposeLayers for a target of another
+// size or format.
+void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds);
 
 // Paints one stroke of any drawing kind with its renderer; false for kinds that draw nothing
 // (erasers included: how they draw depends on the caller).

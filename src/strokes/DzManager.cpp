@@ -1,20 +1,34 @@
 // Recording side of the history: the Add family, undo and redo, and the whole-history transform.
 // The undo list only ever changes at its end, which is what keeps a stroke's DzID equal to its
 // index in that list for as long as it lives.
+#include "DzRenderCache.h"
 #include "uDZCommand.h"
 
 #include <cmath>
+
+namespace {
+
+// Room for one more stamp, made before a command moves, so that a failing allocation can never leave
+// the stamps out of step with the lists.
+void RoomForOne(std::vector<std::uint64_t>& stamps) {
+    if (stamps.size() == stamps.capacity()) stamps.reserve(stamps.size() * 2 + 16);
+}
+
+} // namespace
 
 TDzManager::TDzManager() = default;
 TDzManager::~TDzManager() = default;
 
 void TDzManager::Append(TDzCommandPtr cmd) {
+    RoomForOne(FUndoStamps);
     FUndoList.push_back(std::move(cmd));
+    FUndoStamps.push_back(FNextStamp++);
     UpdateFlags();
 }
 
 void TDzManager::ClearRedo() {
     FRedoList.clear();
+    FRedoStamps.clear();
     UpdateFlags();
 }
 
@@ -76,16 +90,22 @@ void TDzManager::AddEdit(const TAr3x3& ATrans) {
 
 void TDzManager::Undo() {
     if (!FUndoList.empty()) {
+        RoomForOne(FRedoStamps);
         FRedoList.push_back(std::move(FUndoList.back()));
         FUndoList.pop_back();
+        FRedoStamps.push_back(FUndoStamps.back());
+        FUndoStamps.pop_back();
     }
     UpdateFlags();
 }
 
 void TDzManager::Redo() {
     if (!FRedoList.empty()) {
+        RoomForOne(FUndoStamps);
         FUndoList.push_back(std::move(FRedoList.back()));
         FRedoList.pop_back();
+        FUndoStamps.push_back(FRedoStamps.back());
+        FRedoStamps.pop_back();
     }
     UpdateFlags();
 }

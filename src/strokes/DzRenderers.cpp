@@ -3,6 +3,7 @@
 // because a QPainter fills closed figures and paths with its current brush.
 #include "uDZCommand.h"
 
+#include "DzPenStyle.h"
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,32 +16,17 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-Qt::PenStyle DashStyle(TStrokeDash d) {
-    switch (d) {
-    case TStrokeDash::Dash:
-        return Qt::DashLine;
-    case TStrokeDash::Dot:
-        return Qt::DotLine;
-    case TStrokeDash::DashDot:
-        return Qt::DashDotLine;
-    case TStrokeDash::DashDotDot:
-        return Qt::DashDotDotLine;
-    case TStrokeDash::Solid:
-    case TStrokeDash::Custom:
-        break;
-    }
-    return Qt::SolidLine;
-}
-
-Qt::PenCapStyle CapStyle(TStrokeCap c) {
-    return c == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap;
+// QPen ignores a negative width and keeps the one it had, which would give such a stroke the width
+// of whatever was drawn before it; it is drawn as a hairline instead.
+double SoundWidth(double width) {
+    return width >= 0 ? width : 0.0;
 }
 
 void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle style, Qt::PenCapStyle cap,
                Qt::PenJoinStyle join) {
     QPen pen = canvas.pen();
     pen.setColor(QColor::fromRgba(color));
-    pen.setWidthF(width);
+    pen.setWidthF(SoundWidth(width));
     pen.setStyle(style);
     pen.setCapStyle(cap);
     pen.setJoinStyle(join);
@@ -51,7 +37,7 @@ void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle s
 
 void SetWidth(QPainter& canvas, double width) {
     QPen pen = canvas.pen();
-    pen.setWidthF(width);
+    pen.setWidthF(SoundWidth(width));
     canvas.setPen(pen);
 }
 
@@ -101,14 +87,14 @@ void ArrowHead(QPainter& canvas, TPointF T, TPointF B) {
 }
 
 void PenLikeStroke(QPainter& canvas, const TDzHead& head, Qt::PenCapStyle cap) {
-    SetStroke(canvas, head.DzColor, head.DzWidth, DashStyle(head.DzDash), cap, Qt::RoundJoin);
+    SetStroke(canvas, head.DzColor, head.DzWidth, DzPenStyle(head.DzDash), cap, Qt::RoundJoin);
 }
 
 // The brush width follows the pointer speed: it grows back towards full width while segments are
 // short and thins while they are long, 30/1024 of the width per segment at most. Returns the width
 // the last segment was drawn with (the full width when there was none).
 double BrushStroke(QPainter& canvas, const TDzHead& head, const TPolygon& pts, TAlphaColor color) {
-    SetStroke(canvas, color, head.DzWidth, DashStyle(head.DzDash), Qt::RoundCap, Qt::RoundJoin);
+    SetStroke(canvas, color, head.DzWidth, DzPenStyle(head.DzDash), Qt::RoundCap, Qt::RoundJoin);
     double thickness = head.DzWidth;
     int level = 1024;
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -148,12 +134,12 @@ float ArrowAngle(TPointF P, TPointF Q) {
 }
 
 void DrawPen(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
-    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    PenLikeStroke(canvas, head, DzPenCap(head.DzCap));
     StrokePath(canvas, pts);
 }
 
 void DrawRainbow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
-    SetStroke(canvas, RainbowColors[0], head.DzWidth, Qt::SolidLine, CapStyle(head.DzCap), Qt::RoundJoin);
+    SetStroke(canvas, RainbowColors[0], head.DzWidth, Qt::SolidLine, DzPenCap(head.DzCap), Qt::RoundJoin);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
         QPen pen = canvas.pen();
         pen.setColor(QColor::fromRgba(RainbowColors[k % RainbowColors.size()]));
@@ -214,19 +200,19 @@ void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
 }
 
 void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
-    SetStroke(canvas, 0xFFFFFFFF, head.DzWidth, DashStyle(head.DzDash), CapStyle(head.DzCap), Qt::RoundJoin);
+    SetStroke(canvas, 0xFFFFFFFF, head.DzWidth, DzPenStyle(head.DzDash), DzPenCap(head.DzCap), Qt::RoundJoin);
     StrokePath(canvas, pts);
 }
 
 void DrawLineShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     if (pts.size() < 2) return;
-    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    PenLikeStroke(canvas, head, DzPenCap(head.DzCap));
     Segment(canvas, pts[0], pts[1]);
 }
 
 void DrawRectShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     if (pts.size() < 2) return;
-    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    PenLikeStroke(canvas, head, DzPenCap(head.DzCap));
     // Drawn from point 0 as given, so the dash pattern starts at the corner the drag started from.
     const TPointF a = pts[0], b = pts[1];
     QPainterPath path(Q(a));
@@ -239,7 +225,7 @@ void DrawRectShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
 
 void DrawOvalShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     if (pts.size() < 2) return;
-    PenLikeStroke(canvas, head, CapStyle(head.DzCap));
+    PenLikeStroke(canvas, head, DzPenCap(head.DzCap));
     canvas.drawEllipse(QRectF(Q(pts[0]), Q(pts[1])).normalized());
 }
 

@@ -14,6 +14,8 @@
 
 class QImage;
 class QPainter;
+class TDzRenderCache;
+struct TDzReplayEntry;
 
 // ---------------------------------------------------------------------------------------------
 // Shared plain types
@@ -286,6 +288,9 @@ public:
     // Replays the history, hands the selected strokes (newest first) to SelectedList, sets
     // SelectedRect and renders the unselected strokes into Bitmap (cleared first).
     void Execute(QImage& Bitmap, TDzCommandList& SelectedList);
+    // Execute without the render cache: replays and paints every stroke since the last erase-all.
+    // It is what the cache is held to, pixel for pixel.
+    void ExecuteUncached(QImage& Bitmap, TDzCommandList& SelectedList);
     void ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap);
     void ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap);
 
@@ -309,8 +314,13 @@ public:
     static TPolygon SmoothPolygon(const TPolygon& p);
     static bool PointInLasso(TPointF P, const TPolygon& V);
 
+    // The cache that keeps Execute from re-rendering the whole history; null before the first
+    // Execute. Read access for tests and benchmarks.
+    const TDzRenderCache* RenderCache() const { return FCache.get(); }
+
 private:
     int ReplayStart() const;
+    void ReplayEntries(int start, std::vector<TDzReplayEntry>& list) const;
     void Replay(int start, TDzCommandList& list) const;
     static TRectF TakeSelected(TDzCommandList& list, TDzCommandList& SelectedList);
     void Append(TDzCommandPtr cmd);
@@ -319,7 +329,13 @@ private:
 
     TDzCommandList FUndoList;
     TDzCommandList FRedoList;
+    // One stamp per command, parallel to the two lists: unique for the life of the manager, so the
+    // cache can tell a command from one that took its place (and maybe its address) after an undo.
+    std::vector<std::uint64_t> FUndoStamps;
+    std::vector<std::uint64_t> FRedoStamps;
+    std::uint64_t FNextStamp = 1;
     bool FCanUndo = false;
     bool FCanRedo = false;
     TRectF FSelectedRect;
+    std::unique_ptr<TDzRenderCache> FCache;
 };

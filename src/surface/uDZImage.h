@@ -11,7 +11,8 @@
 // The implementation is split by concern: uDZImage.cpp (life cycle, pen, history calls),
 // uDZImageInput.cpp (pointer state machine and live preview), uDZImageCompose.cpp (layers and
 // composition), uDZImageView.cpp (zoom and pan), uDZImageBackground.cpp (backgrounds, open,
-// save), uDZImageShapes.cpp (shape commits and selection editing).
+// save), uDZImageShapes.cpp (shape geometry and commits), uDZImageSelect.cpp (selections and the
+// edits of a selection).
 #pragma once
 
 #include "uDZCommand.h"
@@ -99,6 +100,9 @@ public:
     // --- input ---------------------------------------------------------------------------------
     // The kind of the held tool key, or DzNone.
     static TDzType KeyToolGet();
+    // Direction of p seen from c in radians (atan2 with y pointing down, so angles grow clockwise on
+    // screen); straight down or up exactly when dx is 0.
+    static double PointAngle(TPointF c, TPointF p);
     // Draws the live preview when one is due. Runs from a zero-delay timer armed by the first
     // pointer move of a batch, so a whole batch of moves becomes one frame.
     void IdleDraw();
@@ -158,7 +162,8 @@ private:
     // How a growing stroke is redrawn over the area of its new segments: as pieces of one path
     // (dashed or not), as runs of separately drawn segments coloured by their index modulo seven, or
     // whole (the brush, whose width at a point depends on every point before it).
-    enum class TGrowDraw { PathRuns, RainbowRuns, Whole };
+    // WholeBadged: drawn whole, with a badge on the last point that moves on as the stroke grows.
+    enum class TGrowDraw { PathRuns, RainbowRuns, Whole, WholeBadged };
     void PreviewDraw();
     void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
     // AOutline: the shape is the outline of the rectangle spanned by P[0] and P[1], so only strips
@@ -168,13 +173,13 @@ private:
     void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
                       bool AOutline = false);
     void PreviewEdit();
+    // The area a badge at p may paint, clamped to the canvas.
+    QRectF BadgeDirtyRect(TPointF p, float AWidth) const;
     // Bounds of ACount points widened by half the width and a pixel, clamped to the canvas.
     QRectF StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) const;
     void TmpClearUsed();
 
-    // Shapes and selection editing.
-    TDzType EditHitTest(QPointF p) const;
-    void EditTransUpdate();
+    // Shapes.
     void ArcSwitch();
     TPolygon CirclePoints() const;
     TPolygon ArcPoints() const;
@@ -182,9 +187,20 @@ private:
     void OvalCommit();
     void CircleCommit();
     void ArcCommit();
+    void ShapeAdd(const TPolygon& AOutline);
+
+    // Selections and their edits.
+    TDzType EditHitTest(QPointF p) const;
+    void EditTransUpdate();
+    void EditBegin();
+    void EditCommit();
     void SelectRectCommit();
     void SelectLassoCommit();
+    void SelectionAdd(const TPolygon& AIds);
     QRectF SelDirtyRect() const;
+    // SelBitmap: the selected strokes and their frame, drawn for the current zoom.
+    void SelLayerRender();
+    static float SelFrameWidth(float zoom);
 
     // Backgrounds.
     void WhiteboardDraw();
@@ -214,4 +230,17 @@ private:
     // leaves it. Zoom steps and pan frames then only scale it; anything that changes a layer, or
     // draws a preview into Bitmap0, clears the flag.
     bool FBitmap0Composed = false;
+    // The frame width SelBitmap was drawn with; a zoom that needs another one redraws it.
+    float FSelFrameWidth = 0;
+    // An edit drag: bounds of the selected strokes' points before the edit, and how far beyond
+    // them their paint may reach (half the widest stroke, arrow heads, badges).
+    TRectF FEditPoints;
+    float FEditMargin = 0;
+    bool FEditAny = false;
+    // The selected strokes drawn once, untransformed, at whole-pixel FEditCacheOrigin: a move by
+    // whole canvas pixels shows it shifted, which gives the very pixels a new drawing would.
+    QImage FEditCache;
+    QPoint FEditCacheOrigin;
+    bool FEditCacheTried = false;
+    QImage FEditScratch;
 };

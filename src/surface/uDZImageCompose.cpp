@@ -72,13 +72,7 @@ void TDZImage::LayersRender() {
     if (!FDzManager || PenBitmap.isNull()) return;
     FBitmap0Composed = false;
     FDzManager->Execute(PenBitmap, SelectedList);
-    if (!SelectedList.empty()) {
-        SelBitmap.fill(0);
-        FDzManager->ExecuteBitmap(SelectedList, SelBitmap);
-        QPainter painter(&SelBitmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        DrawSelectFrame(painter, FDzManager->SelectedRect(), DzZoom);
-    }
+    if (!SelectedList.empty()) SelLayerRender();
     BitmapUpdate();
 }
 
@@ -91,6 +85,12 @@ void TDZImage::BitmapUpdate() {
         return;
     }
     const bool withSel = !SelectedList.empty();
+    // The selection frame keeps its width on screen: a zoom that needs it thicker or thinner draws
+    // the selection layer again.
+    if (withSel && SelFrameWidth(DzZoom) != FSelFrameWidth) {
+        SelLayerRender();
+        FBitmap0Composed = false;
+    }
     if (IsDesktopAtOne()) {
         // The live desktop shows through the window: only the strokes are drawn, straight into the
         // display bitmap.

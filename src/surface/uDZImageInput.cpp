@@ -187,11 +187,17 @@ void TDZImage::mouseReleaseEvent(QMouseEvent* event) {
 
 void TDZImage::SurfaceMouseDown(QPointF p) {
     if (!FDzManager || SrcBitmap.isNull()) return;
+    // The zone under the press itself decides, not the one of the last hover: the selection may
+    // have changed since (an undo), or no hover may have come before the press.
+    CrDzEdit = EditHitTest(p);
     CrHeadUpdate();
     if (CrDzHead.DzType == DzPointer) {
         CrDzHead.DzType = DzPointer0;
         CrDzHead.DzColor = SetupValues.PointerColor;
     }
+    // The preview shows the badge number the history will give the stroke.
+    if (IsOrderKind(CrDzHead.DzType))
+        CrDzHead.DzColor = static_cast<TAlphaColor>(FDzManager->NextOrderNumber());
     const TDzType t = CrDzHead.DzType;
     if (t == DzViewMove) {
         MPoints.assign(1, Sub(DzOffset, p));
@@ -217,6 +223,7 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
     FShownCount = 0;
     FShownRect = QRectF();
     FLastShapeArea = QRegion();
+    if (EditKinds.Contains(t)) EditBegin();
     isMouseDown = true;
     PanCursorUpdate();
 }
@@ -239,7 +246,7 @@ void TDZImage::SurfaceMouseMove(QPointF p) {
             MPoints[static_cast<size_t>(MCount - 1)] = ViewToBitmap(p);
             if (CrDzEdit != DzEditNone)
                 EditTransUpdate();
-            else if (t == DzArc0Pen || t == DzArc0Marker)
+            else if (t == DzArc0Pen || t == DzArc0Marker || t == DzArc1Pen || t == DzArc1Marker)
                 ArcSwitch();
         }
         // Nothing is drawn here: the preview follows once the moves queued now are all stored.
@@ -291,7 +298,7 @@ void TDZImage::SurfaceMouseUp() {
         break;
     default:
         if (EditKinds.Contains(t))
-            FDzManager->AddEdit(Trans);
+            EditCommit();
         else
             FDzManager->Add(CrDzHead, MPoints, SetupValues.Smoothing);
         break;
@@ -399,6 +406,8 @@ void TDZImage::PreviewDraw() {
         PreviewGrowing(with(DrawRainbow), TGrowDraw::RainbowRuns, w, 1.0);
         break;
     case DzOrderPen:
+        PreviewGrowing(with(DrawOrder), TGrowDraw::WholeBadged, w, 1.0);
+        break;
     case DzBrushPen:
         PreviewGrowing(with(DrawBrush), TGrowDraw::Whole, w, 1.0);
         break;
@@ -411,6 +420,8 @@ void TDZImage::PreviewDraw() {
         PreviewGrowing(with(DrawRainbow), TGrowDraw::RainbowRuns, w, M);
         break;
     case DzOrderMarker:
+        PreviewGrowing(with(DrawOrder), TGrowDraw::WholeBadged, w, M);
+        break;
     case DzBrushMarker:
         PreviewGrowing(with(DrawBrush), TGrowDraw::Whole, w, M);
         break;
@@ -483,7 +494,11 @@ void TDZImage::PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float
     // the stroke that reaches into it, so TmpBitmap holds the whole stroke exactly as one drawing
     // of it would, at the cost of the new segments only.
     const int from = std::max(FShownCount - 1, 0);
-    const QRectF C = StrokeDirtyRect(MPoints.data() + from, n - from, AWidth);
+    QRectF C = StrokeDirtyRect(MPoints.data() + from, n - from, AWidth);
+    // The badge leaves the last frame's end for the new one.
+    if (How == TGrowDraw::WholeBadged)
+        C |= BadgeDirtyRect(MPoints[static_cast<size_t>(from)], AWidth) |
+             BadgeDirtyRect(MPoints[static_cast<size_t>(n - 1)], AWidth);
     const QRectF A = FShownRect | C;
     FShownCount = n;
     FShownRect = A;
@@ -497,7 +512,7 @@ void TDZImage::PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float
         painter.setClipRect(Ci);
         painter.setRenderHint(QPainter::Antialiasing);
         const auto first = MPoints.begin();
-        if (How == TGrowDraw::Whole || n < 2) {
+        if (How == TGrowDraw::Whole || How == TGrowDraw::WholeBadged || n < 2) {
             Draw(painter, TPolygon(first, first + n));
         } else {
             DrawRuns(painter, Draw, How, AWidth, QRectF(Ci));
@@ -650,11 +665,10 @@ void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, flo
     FLastShapeArea = area;
 }
 
-void TDZImage::PreviewEdit() {
-    // The selection leaves its old place while its transformed copy follows the pointer, so the
-    // whole canvas is recomposed.
-    TmpClearUsed();
-    FDzManager->ExecuteBitmapTemp(SelectedList, Trans, TmpBitmap);
-    FTmpUsed = TmpBitmap.rect();
-    TmpCompose(SelDirtyRect(), CanvasRect(), MarkerOpacity);
+QRectF TDZImage::BadgeDirtyRect(TPointF p, float AWidth) const {
+    // The badge's radius is half the stroke's width at its end, at least 8; its outline and a figure
+    // of several digits reach beyond that.
+    const float r = 2 * std::max(AWidth / 2, 8.0f) + 4;
+    const TPointF corners[] = {{p.X - r, p.Y - r}, {p.X + r, p.Y + r}};
+    return StrokeDirtyRect(corners, 2, 0);
 }

@@ -1,6 +1,7 @@
 #include "uDZ3WebBtn.h"
 
 #include "ArtworkLoad.h"
+#include "DzPenStyle.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,23 +20,6 @@ QImage BlankState() {
     QImage image(WebBtnSize, WebBtnSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
-}
-
-Qt::PenStyle DashStyle(TStrokeDash d) {
-    switch (d) {
-    case TStrokeDash::Dash:
-        return Qt::DashLine;
-    case TStrokeDash::Dot:
-        return Qt::DotLine;
-    case TStrokeDash::DashDot:
-        return Qt::DashDotLine;
-    case TStrokeDash::DashDotDot:
-        return Qt::DashDotDotLine;
-    case TStrokeDash::Solid:
-    case TStrokeDash::Custom:
-        break;
-    }
-    return Qt::SolidLine;
 }
 
 } // namespace
@@ -122,7 +106,7 @@ void TDZ3WebBtn::Render() {
             canvas.drawLine(from, to);
             break;
         case wbDash:
-            canvas.setPen(QPen(Qt::white, 2.2, DashStyle(FDash), Qt::FlatCap));
+            canvas.setPen(QPen(Qt::white, 2.2, DzPenStyle(FDash), Qt::FlatCap));
             canvas.drawLine(from, to);
             break;
         case wbNormal:

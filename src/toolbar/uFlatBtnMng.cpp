@@ -1,6 +1,7 @@
 #include "uFlatBtnMng.h"
 
 #include "ColorSpace.h"
+#include "DzPenStyle.h"
 #include "SetupStore.h"
 
 #include <algorithm>
@@ -79,23 +80,6 @@ void PaintDone(TFlatBtn* b, bool changed, bool ADown) {
     } else {
         b->setDown(ADown);
     }
-}
-
-Qt::PenStyle DashStyle(TStrokeDash d) {
-    switch (d) {
-    case TStrokeDash::Dash:
-        return Qt::DashLine;
-    case TStrokeDash::Dot:
-        return Qt::DotLine;
-    case TStrokeDash::DashDot:
-        return Qt::DashDotLine;
-    case TStrokeDash::DashDotDot:
-        return Qt::DashDotDotLine;
-    case TStrokeDash::Solid:
-    case TStrokeDash::Custom:
-        break;
-    }
-    return Qt::SolidLine;
 }
 
 } // namespace
@@ -201,7 +185,7 @@ void FlatBtnDashSet(TFlatBtn* AFlatBtn, TStrokeDash ADash, bool ADown) {
         BitmapPrepare(AFlatBtn);
         QPainter canvas(&AFlatBtn->bgBitmap());
         canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.setPen(QPen(QColor::fromRgba(SampleWhite), 4, DashStyle(ADash), Qt::RoundCap));
+        canvas.setPen(QPen(QColor::fromRgba(SampleWhite), 4, DzPenStyle(ADash), Qt::RoundCap));
         canvas.drawLine(QPointF(10, 30), QPointF(50, 30));
         canvas.end();
         AFlatBtn->TagFloat = TagFloatDash;
@@ -243,7 +227,7 @@ void FlatBtnStockSet(TFlatBtn* AFlatBtn, int AIndex, const TStockPen& APen, bool
             canvas.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap));
             canvas.drawEllipse(QRectF(QPointF(20, 20), QPointF(40, 40)));
         } else {
-            canvas.setPen(QPen(ink, SampleWidth(APen.DzWidth), DashStyle(APen.DzDash), Qt::RoundCap));
+            canvas.setPen(QPen(ink, SampleWidth(APen.DzWidth), DzPenStyle(APen.DzDash), Qt::RoundCap));
             canvas.drawLine(QPointF(10, 30), QPointF(50, 30));
         }
         canvas.end();

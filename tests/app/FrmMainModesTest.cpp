@@ -183,6 +183,20 @@ TEST_F(AppTest, ModeKeyTogglesOnceAfterRelease) {
     }
 }
 
+TEST_F(AppTest, ModeKeyTapShorterThanATickStillTogglesOnce) {
+    SetupValues.ModeKey = 1;
+    TFrmMain& f = Make();
+    f.TimerDtp.stop();
+    f.TimerDtpTimer(); // nothing held yet
+    KeyDown(Qt::Key_Escape);
+    KeyUp(Qt::Key_Escape);
+    f.TimerDtpTimer(); // sees the press it missed
+    f.TimerDtpTimer(); // and the release
+    EXPECT_EQ(f.DzMode, 1);
+    f.TimerDtpTimer();
+    EXPECT_EQ(f.DzMode, 1) << "one tap toggles once";
+}
+
 TEST_F(AppTest, PassThroughInputFollowsWhatIsShown) {
     TFrmMain& f = Make();
     auto alphaAt = [](const QImage& shown, QPoint p) { return qAlpha(shown.pixel(p)); };

@@ -72,6 +72,17 @@ TEST_F(FallbackInput, CodesOutsideTheTableAreNeverHeld) {
     QTest::keyRelease(&FWidget, Qt::Key_A);
 }
 
+TEST_F(FallbackInput, PressesAreCountedOncePerPressNotPerRepeat) {
+    const unsigned before = KeyPressCount(0x41);
+    QTest::keyPress(&FWidget, Qt::Key_A);
+    QTest::keyPress(&FWidget, Qt::Key_A); // auto-repeat while held
+    QTest::keyRelease(&FWidget, Qt::Key_A);
+    EXPECT_EQ(KeyPressCount(0x41), before + 1);
+    QTest::keyClick(&FWidget, Qt::Key_A);
+    EXPECT_EQ(KeyPressCount(0x41), before + 2);
+    EXPECT_EQ(KeyPressCount(0x100), 0u);
+}
+
 TEST_F(FallbackInput, LeftAndMiddleButtonGiveFive) {
     QTest::mousePress(&FWidget, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(MouseButtonMask(), 1);

@@ -1,0 +1,152 @@
+// What one change of the picture costs as the history grows: commit of a stroke, undo of it, redo,
+// a selection of the ten newest strokes and a move of that selection, each followed by the Execute
+// that the drawing surface runs after every change. Only the change and its Execute are timed; the
+// step that puts the history back for the next round is not.
+#include "DzRenderCache.h"
+#include "uDZCommand.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A 100-point stroke of the given kind wandering around a centre that moves over the whole canvas
+// with the index s.
+TPolygon Wander(int s, int w, int h) {
+    TPolygon pts;
+    const double cx = (s * 397 % 1000) / 1000.0 * w, cy = (s * 631 % 1000) / 1000.0 * h;
+    for (int i = 0; i < 100; ++i) {
+        const double t = i / 99.0;
+        pts.push_back({static_cast<float>(cx + std::cos(t * 6 + s) * (60 + 4 * i)),
+                       static_cast<float>(cy + std::sin(t * 5 + s) * (40 + 3 * i))});
+    }
+    return pts;
+}
+
+// Pens, markers, rainbow, brush and arrow strokes of widths 2 to 20, one eraser every 50 strokes.
+void Fill(TDzManager& m, int strokes, int w, int h) {
+    static constexpr TDzType Kinds[] = {DzPen,    DzMarker,   DzRbPen,      DzBrushPen,
+                                        DzSArPen, DzRbMarker, DzBrushMarker};
+    for (int s = 0; s < strokes; ++s) {
+        const bool eraser = s % 50 == 49;
+        TDzHead head;
+        head.DzType = eraser ? DzEraser : Kinds[s % std::size(Kinds)];
+        head.DzColor = RainbowKinds.Contains(head.DzType) ? RainbowColor : 0xFF2060C0;
+        head.DzWidth = eraser ? 40.0f : static_cast<float>(2 + s % 7 * 3);
+        head.DzCap = MarkerKinds.Contains(head.DzType) ? TStrokeCap::Flat : TStrokeCap::Round;
+        m.Add(head, Wander(s, w, h), false);
+    }
+}
+
+// The stroke every benchmark commits, undoes or redoes: a plain pen of width 5, so that the figures
+// for different history lengths are about the same stroke.
+void AddProbe(TDzManager& m, int w, int h) {
+    TDzHead head;
+    head.DzType = DzPen;
+    head.DzColor = 0xFFC02020;
+    head.DzWidth = 5;
+    head.DzCap = TStrokeCap::Round;
+    m.Add(head, Wander(7, w, h), false);
+}
+
+struct THistory {
+    explicit THistory(const benchmark::State& state)
+        : Bitmap(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                 QImage::Format_ARGB32_Premultiplied) {
+        Fill(M, static_cast<int>(state.range(0)), Bitmap.width(), Bitmap.height());
+        Execute();
+    }
+    void Execute() {
+        M.Execute(Bitmap, Selected);
+        benchmark::DoNotOptimize(Bitmap.constBits());
+    }
+    // The identifiers of the ten newest strokes.
+    TPolygon NewestTen() const {
+        TPolygon ids;
+        const int n = static_cast<int>(M.UndoList().size());
+        for (int i = std::max(0, n - 10); i < n; ++i)
+            ids.push_back(IdToPoint(i));
+        return ids;
+    }
+    // Runs change and Execute timed, then undo and Execute untimed.
+    template <typename Change> void TimedThenUndone(benchmark::State& state, Change change) {
+        for (auto _ : state) {
+            change();
+            Execute();
+            state.PauseTiming();
+            M.Undo();
+            Execute();
+            state.ResumeTiming();
+        }
+        Report(state);
+    }
+    // What the render cache holds at the end, in MB.
+    void Report(benchmark::State& state) const {
+        if (const TDzRenderCache* cache = M.RenderCache())
+            state.counters["cache_MB"] = static_cast<double>(cache->MemoryBytes()) / 1e6;
+    }
+
+    TDzManager M;
+    QImage Bitmap;
+    TDzCommandList Selected;
+};
+
+void BM_Commit(benchmark::State& state) {
+    THistory h(state);
+    h.TimedThenUndone(state, [&] { AddProbe(h.M, h.Bitmap.width(), h.Bitmap.height()); });
+}
+
+void BM_Undo(benchmark::State& state) {
+    THistory h(state);
+    AddProbe(h.M, h.Bitmap.width(), h.Bitmap.height());
+    h.Execute();
+    for (auto _ : state) {
+        h.M.Undo();
+        h.Execute();
+        state.PauseTiming();
+        h.M.Redo();
+        h.Execute();
+        state.ResumeTiming();
+    }
+    h.Report(state);
+}
+
+void BM_Redo(benchmark::State& state) {
+    THistory h(state);
+    AddProbe(h.M, h.Bitmap.width(), h.Bitmap.height());
+    h.M.Undo();
+    h.Execute();
+    h.TimedThenUndone(state, [&] { h.M.Redo(); });
+}
+
+void BM_Select10(benchmark::State& state) {
+    THistory h(state);
+    const TPolygon ids = h.NewestTen();
+    h.TimedThenUndone(state, [&] { h.M.AddSelect(DzSelect, ids); });
+}
+
+void BM_Move10(benchmark::State& state) {
+    THistory h(state);
+    h.M.AddSelect(DzSelect, h.NewestTen());
+    h.Execute();
+    h.TimedThenUndone(state, [&] { h.M.AddEdit(ArTranslate(25, -10)); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"strokes", "w", "h"})
+        ->ArgsProduct({{10, 100, 1000, 5000}, {1920}, {1080}})
+        ->ArgsProduct({{10, 100, 1000, 5000}, {3840}, {2160}})
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Commit)->Apply(Sizes);
+BENCHMARK(BM_Undo)->Apply(Sizes);
+BENCHMARK(BM_Redo)->Apply(Sizes);
+BENCHMARK(BM_Select10)->Apply(Sizes);
+BENCHMARK(BM_Move10)->Apply(Sizes);
+
+} // namespace

@@ -1,0 +1,114 @@
+// The rendered-history cache behind TDzManager::Execute. Re-rendering every stroke since the last
+// erase-all after each change costs seconds once a canvas holds a thousand strokes, so the manager
+// keeps the pen and marker layers as they stand after the strokes it last painted and, on the next
+// change, only moves them from there:
+//  - strokes added at the end are painted onto the kept layers;
+//  - going back a few strokes (undo, a selection of recent strokes) puts back the pixels the newest
+//    strokes covered, saved just before each was painted;
+//  - going back further restores the nearest kept snapshot of both layers and paints on from it.
+// What is painted is told apart by a key per stroke (its command's stamp and its accumulated
+// transform), so any change of the history shows as the first key that differs, whatever command
+// caused it. The result is pixel for pixel what ExecuteBitmap paints from the full replay.
+// Used inside the strokes unit only.
+#pragma once
+
+#include "DzLayers.h"
+#include "uDZCommand.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// One entry of a replay before it is copied: the recorded command, the transform its edits have
+// accumulated and whether it is selected at the end. Stamp tells commands apart for as long as the
+// manager lives, even when one takes the place (and the address) of another.
+struct TDzReplayEntry {
+    const TDzCommand* Cmd = nullptr;
+    TAr3x3 Trans = ArIdentity;
+    std::uint64_t Stamp = 0;
+    bool Selected = false;
+};
+
+class TDzRenderCache {
+public:
+    // A snapshot is taken every SnapshotSpacing strokes; at most MaxSnapshots of the current history
+    // are kept (older ones thinned out), plus one of the history last left behind, which is what an
+    // undo of an erase-all or of a selection of old strokes goes back to.
+    static constexpr std::size_t SnapshotSpacing = 32;
+    static constexpr std::size_t MaxSnapshots = 3;
+    // The newest strokes whose covered pixels are kept, and the bytes those may take, counted in
+    // whole layers of the canvas.
+    static constexpr std::size_t MaxPatches = 32;
+    static constexpr std::size_t PatchLayerBudget = 2;
+
+    TDzRenderCache();
+    ~TDzRenderCache();
+    TDzRenderCache(const TDzRenderCache&) = delete;
+    TDzRenderCache& operator=(const TDzRenderCache&) = delete;
+
+    // Paints the unselected strokes of a replay, in order, into Bitmap (cleared first).
+    void Render(const std::vector<TDzReplayEntry>& list, QImage& Bitmap);
+
+    // Forgets everything; the next Render paints from scratch.
+    void Clear();
+
+    // Bytes of pixels held: the layers, the eraser mask, the saved pixels and the snapshots.
+    std::size_t MemoryBytes() const;
+    // How many strokes the last Render painted, and whether it restored a snapshot.
+    std::size_t LastPainted() const { return FLastPainted; }
+    bool LastRestored() const { return FLastRestored; }
+
+private:
+    struct TKey {
+        std::uint64_t Stamp = 0;
+        TAr3x3 Trans = ArIdentity;
+        friend bool operator==(const TKey&, const TKey&) = default;
+    };
+    // The pixels one stroke changed, as they were before it was painted.
+    struct TPatch {
+        QRect Rect;
+        unsigned Layers = lmNone;
+        QImage Pen, Marker;
+    };
+    // Both layers after the first Keys.size() strokes of some history. Outside its rectangles a
+    // layer is fully transparent, so only those are stored.
+    struct TSnapshot {
+        std::vector<TKey> Keys;
+        QRect PenRect, MarkerRect;
+        QImage Pen, Marker;
+        bool PenUsed = false, MarkerUsed = false;
+        std::uint64_t LastMatched = 0;
+        // Keys is a prefix of FKeys: then whether it fits a new history follows from the first
+        // change alone, without comparing every key.
+        bool OnLive = false;
+    };
+
+    void Reset(QSize size);
+    void Paint(const TDzReplayEntry& e, bool keepPatch);
+    void RewindTo(std::size_t count);
+    void Restore(const TSnapshot& s);
+    void ClearLayers();
+    void TakeSnapshot();
+    void DropStaleSnapshots();
+    void ThinSnapshots();
+    static bool IsPrefix(const std::vector<TKey>& prefix, const std::vector<TKey>& keys);
+
+    std::unique_ptr<TDzLayers> FLayers;
+    QSize FSize;
+    // Keys of the strokes the layers hold, in order.
+    std::vector<TKey> FKeys;
+    // Where the layers may be non-transparent: a union of painted rectangles, never shrunk by erasers.
+    QRect FPenRect, FMarkerRect;
+    // Saved pixels of the newest strokes: FPatches[i] belongs to stroke FKeys.size() - FPatches.size() + i.
+    std::deque<TPatch> FPatches;
+    std::size_t FPatchBytes = 0;
+    std::vector<TSnapshot> FSnapshots;
+    // Pixels of the layers changed since the last composition into FLastBitmapKey.
+    QRect FDirty;
+    qint64 FLastBitmapKey = 0;
+    std::uint64_t FRenders = 0;
+    std::size_t FLastPainted = 0;
+    bool FLastRestored = false;
+};

@@ -1,0 +1,333 @@
+// The render cache behind Execute: whatever the history does, the cached picture must equal the full
+// replay pixel for pixel, and the common changes must paint only a bounded number of strokes.
+#include "DzLayers.h"
+#include "DzRenderCache.h"
+#include "StrokeHelpers.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr TDzType DrawnKinds[] = {
+    DzPen,       DzRbPen,      DzSArPen,      DzBArPen,      DzOrderPen,   DzBrushPen,  DzMarker,  DzRbMarker,
+    DzSArMarker, DzBArMarker,  DzOrderMarker, DzBrushMarker, DzLinePen,    DzLSArPen,   DzLBArPen, DzRectPen,
+    DzOvalPen,   DzLineMarker, DzLSArMarker,  DzLBArMarker,  DzRectMarker, DzOvalMarker};
+
+// Compares Execute with the uncached replay on copies of the same target, both the picture and what
+// is handed back as the selection.
+testing::AssertionResult SameAsFullReplay(TDzManager& m, QImage& bitmap) {
+    TDzCommandList selected, refSelected;
+    QImage reference = bitmap.copy();
+    m.ExecuteUncached(reference, refSelected);
+    const TRectF refRect = m.SelectedRect();
+    m.Execute(bitmap, selected);
+    if (bitmap != reference) {
+        int diffs = 0, fx = -1, fy = -1;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (bitmap.pixel(x, y) != reference.pixel(x, y) && diffs++ == 0) fx = x, fy = y;
+        return testing::AssertionFailure()
+               << diffs << " pixels differ, the first at (" << fx << ", " << fy << ")";
+    }
+    if (m.SelectedRect() != refRect) return testing::AssertionFailure() << "selected rectangles differ";
+    if (selected.size() != refSelected.size()) return testing::AssertionFailure() << "selection sizes differ";
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        if (selected[i]->DzHead.DzID != refSelected[i]->DzHead.DzID ||
+            selected[i]->DzPoints != refSelected[i]->DzPoints ||
+            selected[i]->DzHead.DzRect != refSelected[i]->DzHead.DzRect)
+            return testing::AssertionFailure() << "selected stroke " << i << " differs";
+    return testing::AssertionSuccess();
+}
+
+// Random histories on a small canvas: every kind of stroke, erasers, erase-all, selections, edits,
+// undo and redo, in random order, with the caller now and then scribbling on the target or handing
+// in another one.
+class RandomHistory {
+public:
+    explicit RandomHistory(unsigned seed) : Rng(seed) {}
+
+    // Runs one random step and says what it was.
+    std::string Step(TDzManager& m, QImage& bitmap) {
+        const int pick = Int(0, 99);
+        std::ostringstream what;
+        if (pick < 40) {
+            what << AddStroke(m);
+        } else if (pick < 44) {
+            m.Add(DzEraseAll);
+            what << "erase all";
+        } else if (pick < 52) {
+            const TDzType kind = Int(0, 2) == 0 ? DzSelectAdd : DzSelect;
+            m.AddSelect(kind, SomeIds(m));
+            what << (kind == DzSelect ? "select" : "select add");
+        } else if (pick < 55) {
+            m.Add(DzSelectNone);
+            what << "select none";
+        } else if (pick < 63) {
+            m.AddEdit(SomeTransform());
+            what << "edit";
+        } else if (pick < 80) {
+            m.Undo();
+            what << "undo";
+        } else if (pick < 93) {
+            m.Redo();
+            what << "redo";
+        } else if (pick < 95) {
+            m.TransAll(ArTranslate(static_cast<float>(Int(-3, 3)), static_cast<float>(Int(-3, 3))));
+            what << "transform all";
+        } else if (pick < 98) {
+            bitmap.fill(0xFF00FF00);
+            what << "caller paints over the target";
+        } else {
+            bitmap = Canvas(Int(0, 1) == 0 ? 60 : 56, 44);
+            what << "new target of " << bitmap.width() << " x " << bitmap.height();
+        }
+        return what.str();
+    }
+
+private:
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Rng); }
+    float Real(double lo, double hi) {
+        return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(Rng));
+    }
+
+    std::string AddStroke(TDzManager& m) {
+        const int pick = Int(0, 29);
+        TDzType kind =
+            DrawnKinds[static_cast<std::size_t>(Int(0, static_cast<int>(std::size(DrawnKinds)) - 1))];
+        if (pick < 5) kind = DzEraser;
+        if (pick == 5) kind = DzArc0Pen; // recorded, but nothing draws it
+        TDzHead head = MakeHead(
+            kind, RainbowKinds.Contains(kind) ? RainbowColor : 0xFF000000u | static_cast<TAlphaColor>(Rng()),
+            pick == 6 ? 0.5f : Real(1, kind == DzEraser ? 14 : 9),
+            Int(0, 1) ? TStrokeCap::Round : TStrokeCap::Flat, static_cast<TStrokeDash>(Int(0, 4)));
+        TPolygon pts;
+        const int n = pick == 7 ? 0 : Int(1, 9);
+        // Around the canvas and a little past its edges; a fast brush needs long segments.
+        for (int i = 0; i < n; ++i)
+            pts.push_back({Real(-8, 66), Real(-8, 52)});
+        m.Add(head, pts, Int(0, 1) == 1);
+        return "stroke of kind " + std::to_string(kind) + " with " + std::to_string(n) + " points";
+    }
+
+    TPolygon SomeIds(const TDzManager& m) {
+        TPolygon ids;
+        const int n = static_cast<int>(m.UndoList().size());
+        if (n == 0) return ids;
+        const int count = Int(1, 4);
+        for (int i = 0; i < count; ++i)
+            ids.push_back(IdToPoint(Int(std::max(0, n - 12), n - 1)));
+        return ids;
+    }
+
+    TAr3x3 SomeTransform() {
+        switch (Int(0, 2)) {
+        case 0:
+            return ArTranslate(Real(-15, 15), Real(-15, 15));
+        case 1:
+            return ArScaleAt(30, 22, Real(0.5, 1.8), Real(0.5, 1.8));
+        default:
+            return ArRotateAt(30, 22, Real(-3.2, 3.2));
+        }
+    }
+
+    std::mt19937 Rng;
+};
+
+TEST(RenderCache, EqualsFullReplayAfterEveryRandomStep) {
+    // Mostly short histories, and a few long ones that go past several snapshots and run the saved
+    // pixels out of their budget.
+    struct TRun {
+        int Histories, Steps;
+    };
+    unsigned seed = 1;
+    for (const TRun run : {TRun{300, 40}, TRun{6, 600}}) {
+        for (int h = 0; h < run.Histories; ++h, ++seed) {
+            RandomHistory history(seed);
+            TDzManager m;
+            QImage bitmap = Canvas(60, 44);
+            std::vector<std::string> log;
+            for (int s = 0; s < run.Steps; ++s) {
+                log.push_back(history.Step(m, bitmap));
+                const testing::AssertionResult same = SameAsFullReplay(m, bitmap);
+                if (!same) {
+                    std::ostringstream steps;
+                    for (const std::string& l : log)
+                        steps << "\n  " << l;
+                    FAIL() << "seed " << seed << ", step " << s << ": " << same.message() << steps.str();
+                }
+            }
+        }
+    }
+}
+
+// A history of plain strokes, long enough for snapshots and the saved pixels of the newest strokes.
+class CacheFixture : public testing::Test {
+protected:
+    void AddStrokes(int n, TDzType kind = DzPen) {
+        for (int i = 0; i < n; ++i, ++Count) {
+            const float x = static_cast<float>(Count * 37 % 180), y = static_cast<float>(Count * 53 % 130);
+            M.Add(MakeHead(kind, 0xFF000000u | (0x1F3F5Fu * static_cast<unsigned>(Count)), 3 + Count % 5),
+                  {{x, y}, {x + 25, y + 10}, {x + 5, y + 30}}, false);
+        }
+    }
+    void Check() { ASSERT_TRUE(SameAsFullReplay(M, Bitmap)); }
+    std::size_t Painted() const { return M.RenderCache()->LastPainted(); }
+
+    TDzManager M;
+    QImage Bitmap = Canvas(200, 160);
+    int Count = 0;
+};
+
+TEST_F(CacheFixture, CommonChangesPaintOnlyWhatIsNew) {
+    AddStrokes(200);
+    Check();
+    AddStrokes(1);
+    Check();
+    EXPECT_EQ(Painted(), 1u) << "a commit paints the new stroke only";
+    M.Undo();
+    Check();
+    EXPECT_EQ(Painted(), 0u) << "undo of the newest stroke puts back what it covered";
+    M.Redo();
+    Check();
+    EXPECT_EQ(Painted(), 1u);
+    for (int i = 0; i < 60; ++i) {
+        M.Undo();
+        Check();
+        EXPECT_LE(Painted(), TDzRenderCache::SnapshotSpacing * 2) << "undo " << i;
+    }
+}
+
+TEST_F(CacheFixture, UndoPastAnEraseAllGoesBackToAKeptState) {
+    AddStrokes(150);
+    Check();
+    M.Add(DzEraseAll);
+    AddStrokes(3);
+    Check();
+    for (int i = 0; i < 4; ++i) {
+        M.Undo();
+        Check();
+    }
+    EXPECT_TRUE(M.RenderCache()->LastRestored());
+    EXPECT_LT(Painted(), TDzRenderCache::SnapshotSpacing) << "the erase-all's undo did not replay everything";
+    M.Redo();
+    Check();
+    M.Undo();
+    Check();
+}
+
+TEST_F(CacheFixture, RedoAfterUndoOfASelection) {
+    AddStrokes(100);
+    M.Add(MakeHead(DzEraser, 0, 12), {{0, 0}, {200, 160}}, false);
+    AddStrokes(10, DzMarker);
+    Check();
+    // Old strokes, the eraser among them, then the newest ones: the unselected list changes deep down.
+    M.AddSelect(DzSelect, IdList({3, 50, 100, 105}));
+    Check();
+    M.AddEdit(ArRotateAt(100, 80, 0.7f));
+    Check();
+    M.Undo();
+    Check();
+    M.Undo();
+    Check();
+    EXPECT_LT(Painted(), TDzRenderCache::SnapshotSpacing)
+        << "undoing the selection went back to a kept state";
+    M.Redo();
+    Check();
+    M.Redo();
+    Check();
+    M.Add(DzSelectNone);
+    Check();
+}
+
+TEST_F(CacheFixture, NewStrokeDropsTheRedoListWithoutAnExecuteBetween) {
+    AddStrokes(40);
+    Check();
+    // The dropped strokes and their successors are alike in all but colour. The second successor
+    // usually gets the address the painted stroke had (the allocator hands the freed block back), so
+    // a cache that told commands apart by address would show the old stroke.
+    const TPolygon pts = M.UndoList().back()->DzPoints;
+    for (const TAlphaColor color : {0xFFFF0000u, 0xFF0000FFu}) {
+        M.Undo();
+        M.Add(MakeHead(DzPen, color, 3), pts, false);
+    }
+    Check();
+    EXPECT_FALSE(M.CanRedo());
+}
+
+TEST_F(CacheFixture, TargetsTheCallerChangedOrReplacedAreComposedAfresh) {
+    AddStrokes(20);
+    Check();
+    Bitmap.fill(0xFF0000FF);
+    Check();
+    {
+        QPainter p(&Bitmap);
+        p.fillRect(10, 10, 50, 50, Qt::green);
+    }
+    Check();
+    QImage other = Canvas(120, 90);
+    ASSERT_TRUE(SameAsFullReplay(M, other));
+    QImage straight(200, 160, QImage::Format_ARGB32);
+    straight.fill(0);
+    ASSERT_TRUE(SameAsFullReplay(M, straight));
+    Check();
+}
+
+// Everything a renderer paints must lie inside the rectangle the cache saves and composes.
+struct TBoundsCase {
+    const char* Name;
+    TDzType Kind;
+    float Width;
+    TPolygon Points;
+    TAlphaColor Color = 0xFF000000;
+};
+
+class PaintRect : public testing::TestWithParam<TBoundsCase> {};
+
+TEST_P(PaintRect, HoldsEveryPaintedPixel) {
+    const TBoundsCase& c = GetParam();
+    int changed = 0;
+    for (const TStrokeCap cap : {TStrokeCap::Flat, TStrokeCap::Round}) {
+        TDzHead head = MakeHead(c.Kind, c.Color, c.Width, cap);
+        head.Display = true;
+        TDzLayers layers(QSize(240, 200));
+        layers.PenUsed = layers.MarkerUsed = true;
+        layers.PenLayer.fill(0xFFFFFFFF);
+        layers.MarkerLayer.fill(0xFFFFFFFF);
+        const QImage before = layers.PenLayer.copy();
+        RenderLayerCommand(head, c.Points, layers);
+        const QRect r = StrokePaintRect(head, c.Points, layers.PenLayer.size());
+        for (const QImage* layer : {&layers.PenLayer, &layers.MarkerLayer})
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 240; ++x)
+                    if (layer->pixel(x, y) != before.pixel(x, y)) {
+                        ++changed;
+                        ASSERT_TRUE(r.contains(x, y))
+                            << "(" << x << ", " << y << ") outside " << r.left() << "," << r.top() << " .. "
+                            << r.right() << "," << r.bottom();
+                    }
+    }
+    EXPECT_GT(changed, 0) << "the case paints something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PaintRect,
+    testing::Values(TBoundsCase{"Pen", DzPen, 9, {{100, 100}, {140, 120}, {100, 140}}},
+                    TBoundsCase{"Dot", DzPen, 14, {{100, 100}}},
+                    TBoundsCase{"Rainbow", DzRbMarker, 11, {{60, 60}, {160, 70}, {70, 150}}, RainbowColor},
+                    TBoundsCase{"ArrowWide", DzSArPen, 8, {{150, 100}, {152, 101}, {154, 100}}},
+                    TBoundsCase{"DoubleArrowLine", DzLBArMarker, 5, {{90, 100}, {150, 100}}},
+                    TBoundsCase{"BadgeThin", DzOrderPen, 1, {{100, 100}, {104, 100}}, 7},
+                    TBoundsCase{"BadgeLongNumber", DzOrderMarker, 4, {{120, 100}}, 1234567},
+                    TBoundsCase{"BrushFast", DzBrushPen, 12, {{20, 20}, {120, 40}, {40, 160}}},
+                    TBoundsCase{"Rectangle", DzRectPen, 10, {{150, 150}, {60, 50}}},
+                    TBoundsCase{"Oval", DzOvalMarker, 7, {{50, 40}, {190, 170}}},
+                    TBoundsCase{"Eraser", DzEraser, 16, {{30, 30}, {200, 180}}},
+                    TBoundsCase{"EraserPastTheEdge", DzEraser, 30, {{-20, 100}, {260, 90}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
