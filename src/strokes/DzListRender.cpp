@@ -1,5 +1,6 @@
 // Painting a list of strokes over part of a bitmap on layers kept between calls.
 #include "DzListRender.h"
+#include "DzLayers.h"
 
 #include <QPainter>
 

@@ -7,7 +7,6 @@
 // target: the pixels there are the very ones ExecuteBitmap gives them.
 #pragma once
 
-#include "DzLayers.h"
 #include "uDZCommand.h"
 
 #include <QRect>
@@ -15,6 +14,8 @@
 
 #include <cstddef>
 #include <memory>
+
+struct TDzLayers;
 
 class TDzListRender {
 public:
