@@ -78,6 +78,9 @@ struct THistory {
             change();
             Execute();
             state.PauseTiming();
+            // How the cache served the timed change: strokes it painted, and whether from a snapshot.
+            state.counters["painted"] = static_cast<double>(M.RenderCache()->LastPainted());
+            state.counters["restored"] = M.RenderCache()->LastRestored() ? 1 : 0;
             M.Undo();
             Execute();
             state.ResumeTiming();

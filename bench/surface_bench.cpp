@@ -4,6 +4,7 @@
 // large selection, and a lasso selection over many strokes.
 //
 // A pointer reporting at 240 Hz leaves 4.2 ms per frame.
+#include "DzRenderCache.h"
 #include "SetupStore.h"
 #include "uDZImage.h"
 
@@ -323,6 +324,113 @@ void BM_LassoPreviewFrame(benchmark::State& state) {
     GrowingStrokeFrames(state, DzSelectLasso, TStrokeDash::Solid);
 }
 
+// --- one change of the picture through the surface, against the length of the history ---------
+
+// A 100-point stroke wandering around a centre that moves over the whole canvas with the index s;
+// pens, markers, rainbow, brush and arrow strokes of widths 2 to 20, one eraser every 50 strokes.
+void AddWanderingStrokes(TDzManager& History, int Count, int w, int h) {
+    static constexpr TDzType Kinds[] = {DzPen,    DzMarker,   DzRbPen,      DzBrushPen,
+                                        DzSArPen, DzRbMarker, DzBrushMarker};
+    for (int s = 0; s < Count; ++s) {
+        const bool eraser = s % 50 == 49;
+        TDzHead head;
+        head.DzType = eraser ? DzEraser : Kinds[s % std::size(Kinds)];
+        head.DzColor = RainbowKinds.Contains(head.DzType) ? RainbowColor : 0xFF2060C0;
+        head.DzWidth = eraser ? 40.0f : static_cast<float>(2 + s % 7 * 3);
+        head.DzCap = MarkerKinds.Contains(head.DzType) ? TStrokeCap::Flat : TStrokeCap::Round;
+        TPolygon pts;
+        const double cx = (s * 397 % 1000) / 1000.0 * w, cy = (s * 631 % 1000) / 1000.0 * h;
+        for (int i = 0; i < 100; ++i) {
+            const double t = i / 99.0;
+            pts.push_back({static_cast<float>(cx + std::cos(t * 6 + s) * (60 + 4 * i)),
+                           static_cast<float>(cy + std::sin(t * 5 + s) * (40 + 3 * i))});
+        }
+        History.Add(head, pts, false);
+    }
+}
+
+enum SurfaceChange { ChCommit = 0, ChUndo = 1, ChRedo = 2, ChSelect10 = 3, ChMove10 = 4 };
+
+// What the user waits for after one change: the change through the surface and the LayersRender
+// that follows it, on the desktop at zoom 1. Commit is a drawn stroke (press, 30 moves with their
+// preview frames, release); undo and redo are those of that stroke; select 10 selects the ten
+// newest strokes, written close together; move 10 drags that selection by (40, 30) view pixels.
+// The step that puts the history back for the next round is not timed.
+void BM_SurfaceChange(benchmark::State& state) {
+    const int strokes = static_cast<int>(state.range(0));
+    const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+    const auto change = static_cast<SurfaceChange>(state.range(3));
+    Rig rig(w, h, Desktop);
+    TDZImage& s = *rig.Surface;
+    AddWanderingStrokes(rig.History, strokes - 10, w, h);
+    // The newest ten strokes are a word written in a 600 x 150 box left of the canvas centre.
+    AddStrokes(rig.History, 10, QRectF(w / 2.0 - 700, h / 2.0 - 75, 700, 150), 5);
+    s.LayersRender();
+    s.DzHeadSet(DzPen, 0xFFC02020, 5, TStrokeDash::Solid);
+    std::vector<QPointF> stroke;
+    for (int i = 0; i <= 30; ++i)
+        stroke.emplace_back(w * 0.3 + 8 * i, h * 0.4 + 30 * std::sin(i * 0.3));
+    const auto drawStroke = [&] {
+        rig.Send(QEvent::MouseButtonPress, stroke[0], Qt::LeftButton);
+        for (size_t i = 1; i < stroke.size(); ++i) {
+            rig.Send(QEvent::MouseMove, stroke[i], Qt::LeftButton);
+            s.IdleDraw();
+        }
+        rig.Send(QEvent::MouseButtonRelease, stroke.back(), Qt::NoButton);
+    };
+    TPolygon newest;
+    for (int id = std::max(strokes - 10, 0); id < strokes; ++id)
+        newest.push_back(IdToPoint(id));
+    QPointF grip;
+    const auto select = [&] {
+        rig.History.AddSelect(DzSelect, newest);
+        s.LayersRender();
+        const TRectF r = rig.History.SelectedRect();
+        grip = s.BitmapToView({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    };
+    if (change == ChUndo) drawStroke();
+    if (change == ChRedo) {
+        drawStroke();
+        s.Undo();
+    }
+    if (change == ChMove10) select();
+    for (auto _ : state) {
+        switch (change) {
+        case ChCommit:
+            drawStroke();
+            break;
+        case ChUndo:
+            s.Undo();
+            break;
+        case ChRedo:
+            s.Redo();
+            break;
+        case ChSelect10:
+            select();
+            break;
+        case ChMove10: {
+            const QPointF p = QPointF(std::round(grip.x()), std::round(grip.y()));
+            rig.Send(QEvent::MouseMove, p, Qt::NoButton);
+            rig.Send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+            for (int i = 1; i <= 10; ++i) {
+                rig.Send(QEvent::MouseMove, p + QPointF(4 * i, 3 * i), Qt::LeftButton);
+                s.IdleDraw();
+            }
+            rig.Send(QEvent::MouseButtonRelease, p + QPointF(40, 30), Qt::NoButton);
+            break;
+        }
+        }
+        state.PauseTiming();
+        if (change == ChUndo)
+            s.Redo();
+        else
+            s.Undo();
+        state.ResumeTiming();
+    }
+    if (const TDzRenderCache* cache = rig.History.RenderCache())
+        state.counters["cache_MB"] = static_cast<double>(cache->MemoryBytes()) / 1e6;
+}
+
 void CanvasArgs(benchmark::internal::Benchmark* b) {
     for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
         for (int canvas : {Desktop, WhiteboardZoom2})
@@ -360,5 +468,10 @@ BENCHMARK(BM_EditDragFrameWholeCanvas)
     ->ArgNames({"w", "h", "wb_zoom2"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LassoSelect1000Strokes)->Args({3840, 2160})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceChange)
+    ->ArgsProduct({{10, 1000, 5000}, {1920}, {1080}, {ChCommit, ChUndo, ChRedo, ChSelect10, ChMove10}})
+    ->ArgsProduct({{10, 1000, 5000}, {3840}, {2160}, {ChCommit, ChUndo, ChRedo, ChSelect10, ChMove10}})
+    ->ArgNames({"strokes", "w", "h", "change"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LassoHitTest1000Strokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LassoPreviewFrame)->Args({3840, 2160, Desktop})->Unit(benchmark::kMillisecond)->Iterations(2000);

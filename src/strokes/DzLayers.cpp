@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,12 +17,24 @@ namespace {
 
 constexpr QImage::Format LayerFormat = QImage::Format_ARGB32_Premultiplied;
 
+// A layer starts fully transparent. Its pixels come zeroed from the allocator rather than being
+// cleared: the system hands out large zeroed blocks without touching them, so a canvas-sized layer
+// costs memory and time only where something is painted.
 QImage TransparentImage(QSize size) {
-    QImage image(size, LayerFormat);
-    if (image.isNull() && !size.isEmpty())
+    if (size.isEmpty()) return {};
+    const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+    void* pixels =
+        std::calloc(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height()), 1);
+    QImage image;
+    if (pixels)
+        image = QImage(
+            static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, LayerFormat,
+            [](void* p) { std::free(p); }, pixels);
+    if (image.isNull()) {
+        std::free(pixels);
         throw EDzError("Cannot create a drawing layer of " + std::to_string(size.width()) + " x " +
                        std::to_string(size.height()) + " pixels: out of memory");
-    image.fill(0);
+    }
     return image;
 }
 
@@ -51,8 +64,8 @@ TPixelSpan ClipSpan(const TRectF& R, int W, int H) {
 void PaintEraseMask(QImage& mask, const TPixelSpan& s, const TDzHead& head, const TPolygon& pts) {
     for (int y = s.Top; y <= s.Bottom; ++y)
         std::memset(mask.scanLine(y) + 4 * s.Left, 0xFF, 4 * static_cast<std::size_t>(s.Right - s.Left + 1));
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainter p;
+    OpenLayer(p, mask);
     QPen pen(QColor::fromRgba(0xFF000000));
     pen.setWidthF(head.DzWidth);
     pen.setStyle(Qt::SolidLine);
@@ -148,6 +161,26 @@ bool DrawCommandKind(QPainter& canvas, const TDzHead& head, const TPolygon& pts)
     }
 }
 
+namespace {
+
+// An eraser cuts both layers along its path; the layers' painters must not hold them meanwhile.
+// False when it cuts nothing, and then nothing was touched.
+bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers) {
+    const TPixelSpan s =
+        ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
+    if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return false;
+    if (layers.EraseMask.size() != layers.PenLayer.size()) {
+        layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
+        if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
+    }
+    PaintEraseMask(layers.EraseMask, s, h, pts);
+    if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, s);
+    if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, s);
+    return true;
+}
+
+} // namespace
+
 void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t last, TDzLayers& layers) {
     QPainter pen, marker;
     OpenLayer(pen, layers.PenLayer);
@@ -163,19 +196,10 @@ void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t
                 (onMarker ? layers.MarkerUsed : layers.PenUsed) = true;
             continue;
         }
-        const TPixelSpan s = ClipSpan(PolygonBounds(cmd.DzPoints, h.DzWidth), layers.PenLayer.width(),
-                                      layers.PenLayer.height());
-        if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) continue;
-        if (layers.EraseMask.size() != layers.PenLayer.size()) {
-            layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
-            if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
-        }
-        PaintEraseMask(layers.EraseMask, s, h, cmd.DzPoints);
-        // The layers are touched directly, so their painters must not hold them meanwhile.
+        if (!(layers.PenUsed || layers.MarkerUsed)) continue;
         pen.end();
         marker.end();
-        if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, s);
-        if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, s);
+        CutEraser(h, cmd.DzPoints, layers);
         OpenLayer(pen, layers.PenLayer);
         OpenLayer(marker, layers.MarkerLayer);
     }
@@ -190,16 +214,7 @@ void RenderLayerCommand(const TDzHead& h, const TPolygon& pts, TDzLayers& layers
         if (DrawCommandKind(canvas, h, pts)) (onMarker ? layers.MarkerUsed : layers.PenUsed) = true;
         return;
     }
-    const TPixelSpan s =
-        ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
-    if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return;
-    if (layers.EraseMask.size() != layers.PenLayer.size()) {
-        layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
-        if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
-    }
-    PaintEraseMask(layers.EraseMask, s, h, pts);
-    if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, s);
-    if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, s);
+    CutEraser(h, pts, layers);
 }
 
 unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts) {
@@ -211,6 +226,54 @@ unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts) {
     return MarkerKinds.Contains(head.DzType) ? lmMarker : lmPen;
 }
 
+namespace {
+
+// How far a drawing kind's paint reaches beyond its points: along the whole path (half the width,
+// the rim and, for arrows, the wings, which are 5 widths long, rounded to whole pixels and stroked
+// at the full width), and around the point that carries a badge.
+struct TPaintMargins {
+    double Path = 0;
+    double Badge = 0;
+};
+
+TPaintMargins PaintMargins(const TDzHead& head, double w) {
+    TPaintMargins m;
+    m.Path = w / 2 + 2;
+    if (SingleArrowKinds.Contains(head.DzType) || DoubleArrowKinds.Contains(head.DzType)) m.Path += 5 * w + 1;
+    if (IsOrderKind(head.DzType)) {
+        // The badge never exceeds the full-width radius; its figures, drawn unclipped, are allowed a
+        // whole text size per digit on either side, far more than any face needs.
+        const double r = std::max(w / 2, 8.0);
+        const auto digits = QString::number(static_cast<std::int32_t>(head.DzColor)).size();
+        m.Badge = std::max(m.Path, r + 3 + static_cast<double>(digits) * r * 2 / 1.4);
+    }
+    return m;
+}
+
+// Bounds of points [first, last) widened by margin, in whole pixels clipped to the canvas; false
+// when a coordinate is not finite.
+bool PointsRect(const TPolygon& pts, std::size_t first, std::size_t last, double margin, QSize canvas,
+                QRect& out) {
+    double minX = pts[first].X, minY = pts[first].Y, maxX = minX, maxY = minY;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        minX = std::min<double>(minX, pts[i].X);
+        minY = std::min<double>(minY, pts[i].Y);
+        maxX = std::max<double>(maxX, pts[i].X);
+        maxY = std::max<double>(maxY, pts[i].Y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
+        return false;
+    auto clip = [](double v, int hi) {
+        return static_cast<int>(std::clamp(std::floor(v), -1.0, double(hi)));
+    };
+    const int left = clip(minX - margin, canvas.width()), right = clip(maxX + margin, canvas.width());
+    const int top = clip(minY - margin, canvas.height()), bottom = clip(maxY + margin, canvas.height());
+    out = QRect(QPoint(left, top), QPoint(right, bottom)) & QRect(QPoint(0, 0), canvas);
+    return true;
+}
+
+} // namespace
+
 QRect StrokePaintRect(const TDzHead& head, const TPolygon& pts, QSize canvas) {
     if (StrokeLayers(head, pts) == lmNone || canvas.isEmpty()) return {};
     const QRect whole(QPoint(0, 0), canvas);
@@ -220,32 +283,63 @@ QRect StrokePaintRect(const TDzHead& head, const TPolygon& pts, QSize canvas) {
     }
     const double w = head.DzWidth;
     if (!(w >= 0) || !std::isfinite(w)) return whole;
-    // Half the width reaches past the path (round caps and joins too), the rim one pixel more.
-    double margin = w / 2 + 2;
-    // Wings are 5 widths long, rounded to whole pixels, and stroked at the full width.
-    if (SingleArrowKinds.Contains(head.DzType) || DoubleArrowKinds.Contains(head.DzType)) margin += 5 * w + 1;
-    if (IsOrderKind(head.DzType)) {
-        // The badge never exceeds the full-width radius; its figures, drawn unclipped, are allowed a
-        // whole text size per digit on either side, far more than any face needs.
-        const double r = std::max(w / 2, 8.0);
-        const auto digits = QString::number(static_cast<std::int32_t>(head.DzColor)).size();
-        margin = std::max(margin, r + 3 + static_cast<double>(digits) * r * 2 / 1.4);
+    const TPaintMargins m = PaintMargins(head, w);
+    QRect r;
+    return PointsRect(pts, 0, pts.size(), std::max(m.Path, m.Badge), canvas, r) ? r : whole;
+}
+
+void StrokePaintRects(const TDzHead& head, const TPolygon& pts, QSize canvas, std::vector<QRect>& Rects) {
+    const QRect bounds = StrokePaintRect(head, pts, canvas);
+    if (bounds.isEmpty()) return;
+    // Shapes fill or outline their whole rectangle; unreadable widths already gave the whole canvas.
+    const double w = head.DzWidth;
+    const bool shape = head.DzType == DzRectPen || head.DzType == DzRectMarker || head.DzType == DzOvalPen ||
+                       head.DzType == DzOvalMarker;
+    if (shape || !(w >= 0) || !std::isfinite(w) || bounds == QRect(QPoint(0, 0), canvas)) {
+        Rects.push_back(bounds);
+        return;
     }
-    double minX = pts[0].X, minY = pts[0].Y, maxX = minX, maxY = minY;
-    for (const TPointF& p : pts) {
-        minX = std::min<double>(minX, p.X);
-        minY = std::min<double>(minY, p.Y);
-        maxX = std::max<double>(maxX, p.X);
-        maxY = std::max<double>(maxY, p.Y);
-    }
-    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
-        return whole;
-    auto clip = [](double v, int hi) {
-        return static_cast<int>(std::clamp(std::floor(v), -1.0, double(hi)));
+    TPaintMargins m = PaintMargins(head, w);
+    // The eraser's mask is stroked with miter joins, which reach up to twice the width past a
+    // corner; nothing outside its own bounds is ever cut.
+    if (head.DzType == DzEraser) m.Path = 2 * w + 2;
+    const std::size_t before = Rects.size();
+    auto add = [&](std::size_t first, std::size_t last, double margin) {
+        QRect r;
+        if (!PointsRect(pts, first, last, margin, canvas, r)) r = bounds;
+        r &= bounds;
+        if (!r.isEmpty()) Rects.push_back(r);
     };
-    const int left = clip(minX - margin, canvas.width()), right = clip(maxX + margin, canvas.width());
-    const int top = clip(minY - margin, canvas.height()), bottom = clip(maxY + margin, canvas.height());
-    return QRect(QPoint(left, top), QPoint(right, bottom)) & whole;
+    // Runs of consecutive points, each run sharing its first point with the end of the one before,
+    // so every segment lies in one of them; a run ends after a few segments or once it spans more
+    // than a small square, so a run's rectangle stays close to the path.
+    constexpr std::size_t MaxRun = 8;
+    constexpr double MaxSpan = 96;
+    std::size_t first = 0;
+    double minX = pts[0].X, minY = pts[0].Y, maxX = minX, maxY = minY;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        minX = std::min<double>(minX, pts[i].X);
+        minY = std::min<double>(minY, pts[i].Y);
+        maxX = std::max<double>(maxX, pts[i].X);
+        maxY = std::max<double>(maxY, pts[i].Y);
+        if (i - first >= MaxRun || maxX - minX > MaxSpan || maxY - minY > MaxSpan || i + 1 == pts.size()) {
+            add(first, i + 1, m.Path);
+            first = i;
+            minX = maxX = pts[i].X;
+            minY = maxY = pts[i].Y;
+        }
+    }
+    if (pts.size() == 1) add(0, 1, m.Path);
+    // Arrow heads at the ends and the badge at the last point.
+    if (SingleArrowKinds.Contains(head.DzType) || DoubleArrowKinds.Contains(head.DzType))
+        add(pts.size() - 1, pts.size(), m.Path);
+    if (DoubleArrowKinds.Contains(head.DzType)) add(0, 1, m.Path);
+    if (IsOrderKind(head.DzType)) add(pts.size() - 1, pts.size(), m.Badge);
+    // Many pieces that together cover most of the bounds are not worth keeping apart.
+    if (Rects.size() - before > 64) {
+        Rects.resize(before);
+        Rects.push_back(bounds);
+    }
 }
 
 void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds) {
@@ -269,6 +363,35 @@ void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, 
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setOpacity(MarkerOpacity);
     p.drawImage(QRectF(m), layers.MarkerLayer, QRectF(m));
+}
+
+void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vector<QRect>& Rects,
+                        const QRect& MarkerBounds) {
+    if (Bitmap.format() != LayerFormat || Bitmap.size() != layers.PenLayer.size()) {
+        ComposeLayers(layers, Bitmap);
+        return;
+    }
+    const QRect whole(QPoint(0, 0), layers.PenLayer.size());
+    for (const QRect& R : Rects) {
+        const QRect r = R & whole;
+        if (r.isEmpty()) continue;
+        const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uchar* d = Bitmap.scanLine(y) + 4 * r.left();
+            if (layers.PenUsed)
+                std::memcpy(d, layers.PenLayer.constScanLine(y) + 4 * r.left(), rowBytes);
+            else
+                std::memset(d, 0, rowBytes);
+        }
+    }
+    if (!layers.MarkerUsed) return;
+    QPainter p(&Bitmap);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setOpacity(MarkerOpacity);
+    for (const QRect& R : Rects) {
+        const QRect m = R & whole & MarkerBounds;
+        if (!m.isEmpty()) p.drawImage(QRectF(m), layers.MarkerLayer, QRectF(m));
+    }
 }
 
 void ComposeLayers(const TDzLayers& layers, QImage& Bitmap) {

@@ -10,9 +10,13 @@
 #include <QSize>
 
 #include <cstddef>
+#include <vector>
 
 // Pens and markers are painted opaque on layers of their own: the marker layer, not each marker,
 // is translucent, so overlapping markers don't darken each other and markers always lie above pens.
+// The layers always have the canvas's size: Qt's rasteriser does not give quite the same pixels
+// for a stroke shifted onto a smaller image (dash clipping and glyph placement depend on the
+// device), so painting on a part of the canvas would not match the whole picture.
 struct TDzLayers {
     explicit TDzLayers(QSize size); // both layers fully transparent
 
@@ -41,6 +45,11 @@ unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts);
 // cuts. Unreadable bounds (NaN, negative widths) give the whole canvas.
 QRect StrokePaintRect(const TDzHead& head, const TPolygon& pts, QSize canvas);
 
+// The same bound split along the path: every pixel painting the command may change lies in one of
+// the rectangles appended to Rects. For a stroke that wanders over the canvas they cover far less
+// than its bounding rectangle.
+void StrokePaintRects(const TDzHead& head, const TPolygon& pts, QSize canvas, std::vector<QRect>& Rects);
+
 // Clears Bitmap and lays the pen layer over it opaque, then the marker layer at MarkerOpacity.
 void ComposeLayers(const TDzLayers& layers, QImage& Bitmap);
 
@@ -49,6 +58,9 @@ void ComposeLayers(const TDzLayers& layers, QImage& Bitmap);
 // the very ones ComposeLayers would write there. Falls back to ComposeLayers for a target of another
 // size or format.
 void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds);
+// ComposeLayersRect for each of the rectangles.
+void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vector<QRect>& Rects,
+                        const QRect& MarkerBounds);
 
 // Paints one stroke of any drawing kind with its renderer; false for kinds that draw nothing
 // (erasers included: how they draw depends on the caller).

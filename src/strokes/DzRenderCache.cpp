@@ -36,6 +36,60 @@ QImage Cut(const QImage& layer, const QRect& r) {
 
 } // namespace
 
+void TDzRenderCache::TDirtyTiles::Reset(QSize size) {
+    FSize = size;
+    FCols = (size.width() + Tile - 1) / Tile;
+    FRows = (size.height() + Tile - 1) / Tile;
+    FBits.assign(static_cast<std::size_t>(FCols) * static_cast<std::size_t>(FRows), 0);
+    FAny = false;
+}
+
+void TDzRenderCache::TDirtyTiles::Mark(const QRect& R) {
+    const QRect r = R & QRect(QPoint(0, 0), FSize);
+    if (r.isEmpty()) return;
+    FAny = true;
+    for (int ty = r.top() / Tile; ty <= r.bottom() / Tile; ++ty)
+        std::memset(&FBits[static_cast<std::size_t>(ty * FCols + r.left() / Tile)], 1,
+                    static_cast<std::size_t>(r.right() / Tile - r.left() / Tile + 1));
+}
+
+std::vector<QRect> TDzRenderCache::TDirtyTiles::Take() {
+    std::vector<QRect> out;
+    if (!FAny) return out;
+    const QRect whole(QPoint(0, 0), FSize);
+    // Runs of marked tiles along each row of tiles; a run continues the rectangle of the row above
+    // when it spans the same columns.
+    std::vector<std::size_t> open; // indices into out of the rectangles that reach the row above
+    for (int ty = 0; ty < FRows; ++ty) {
+        std::vector<std::size_t> next;
+        const std::uint8_t* row = &FBits[static_cast<std::size_t>(ty * FCols)];
+        for (int tx = 0; tx < FCols;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < FCols && row[tx])
+                ++tx;
+            const QRect r = QRect(start * Tile, ty * Tile, (tx - start) * Tile, Tile) & whole;
+            const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t k) {
+                return out[k].left() == r.left() && out[k].right() == r.right();
+            });
+            if (above != open.end()) {
+                out[*above].setBottom(r.bottom());
+                next.push_back(*above);
+            } else {
+                next.push_back(out.size());
+                out.push_back(r);
+            }
+        }
+        open = std::move(next);
+    }
+    std::fill(FBits.begin(), FBits.end(), std::uint8_t{0});
+    FAny = false;
+    return out;
+}
+
 TDzRenderCache::TDzRenderCache() = default;
 TDzRenderCache::~TDzRenderCache() = default;
 
@@ -43,7 +97,9 @@ void TDzRenderCache::Clear() {
     FLayers.reset();
     FSize = {};
     FKeys.clear();
-    FPenRect = FMarkerRect = FDirty = {};
+    FPenRect = FMarkerRect = {};
+    FDirty.Reset({});
+    FLastChanged.clear();
     FPatches.clear();
     FPatchBytes = 0;
     FSnapshots.clear();
@@ -54,6 +110,7 @@ void TDzRenderCache::Reset(QSize size) {
     Clear();
     FLayers = std::make_unique<TDzLayers>(size);
     FSize = size;
+    FDirty.Reset(size);
 }
 
 std::size_t TDzRenderCache::MemoryBytes() const {
@@ -74,6 +131,7 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
     ++FRenders;
     FLastPainted = 0;
     FLastRestored = false;
+    FLastChanged.clear();
     if (Bitmap.isNull()) return;
     try {
         if (!FLayers || FSize != Bitmap.size()) Reset(Bitmap.size());
@@ -96,7 +154,9 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
             s.LastMatched = FRenders;
             if (!best || s.Keys.size() > best->Keys.size()) best = &s;
         }
-        if (best && (liveCount == NoCount || best->Keys.size() > liveCount)) {
+        // Restoring copies both layers whole and drops the saved pixels the next undo would use, so
+        // it must save more than a few strokes of painting to be worth it.
+        if (best && (liveCount == NoCount || best->Keys.size() > liveCount + MinRestoreSaving)) {
             Restore(*best);
             FLastRestored = true;
         } else if (liveCount != NoCount) {
@@ -122,9 +182,10 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
         // The target still holds what was composed into it last time when its key is unchanged (any
         // write to a QImage changes its key), so only the pixels changed since need composing.
         const QRect whole(QPoint(0, 0), FSize);
-        const QRect todo = FLastBitmapKey != 0 && Bitmap.cacheKey() == FLastBitmapKey ? FDirty : whole;
-        ComposeLayersRect(*FLayers, Bitmap, todo, FMarkerRect);
-        FDirty = {};
+        std::vector<QRect> todo = FDirty.Take();
+        if (FLastBitmapKey == 0 || Bitmap.cacheKey() != FLastBitmapKey) todo.assign(1, whole);
+        ComposeLayersRects(*FLayers, Bitmap, todo, FMarkerRect);
+        FLastChanged = std::move(todo);
         FLastBitmapKey = Bitmap.cacheKey();
     } catch (...) {
         // Half-moved layers must not be taken for any history: start afresh next time.
@@ -140,10 +201,13 @@ void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
     const TPolygon& pts = e.Trans == ArIdentity ? e.Cmd->DzPoints : moved;
     const unsigned layers = StrokeLayers(head, pts);
     const QRect rect = layers == lmNone ? QRect() : StrokePaintRect(head, pts, FSize);
+    std::vector<QRect> pieces;
+    if (!rect.isEmpty()) StrokePaintRects(head, pts, FSize, pieces);
 
     if (keepPatch) {
         TPatch patch;
         patch.Rect = rect;
+        patch.Pieces = pieces;
         patch.Layers = layers;
         if (layers & lmPen) patch.Pen = Cut(FLayers->PenLayer, rect);
         if (layers & lmMarker) patch.Marker = Cut(FLayers->MarkerLayer, rect);
@@ -163,7 +227,8 @@ void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
 
     RenderLayerCommand(head, pts, *FLayers);
     if (rect.isEmpty()) return;
-    FDirty |= rect;
+    for (const QRect& r : pieces)
+        FDirty.Mark(r);
     // Erasers only ever take pixels away, so they leave the bounds as they are.
     if (head.DzType == DzEraser) return;
     if (layers & lmPen) FPenRect |= rect;
@@ -175,7 +240,8 @@ void TDzRenderCache::RewindTo(std::size_t count) {
         const TPatch& p = FPatches.back();
         if (!p.Pen.isNull()) PutBack(FLayers->PenLayer, p.Pen, p.Rect);
         if (!p.Marker.isNull()) PutBack(FLayers->MarkerLayer, p.Marker, p.Rect);
-        FDirty |= p.Rect;
+        for (const QRect& r : p.Pieces)
+            FDirty.Mark(r);
         FPatchBytes -= ImageBytes(p.Pen) + ImageBytes(p.Marker);
         FPatches.pop_back();
         FKeys.pop_back();
@@ -187,7 +253,8 @@ void TDzRenderCache::RewindTo(std::size_t count) {
 void TDzRenderCache::ClearLayers() {
     ClearRect(FLayers->PenLayer, FPenRect);
     ClearRect(FLayers->MarkerLayer, FMarkerRect);
-    FDirty |= FPenRect | FMarkerRect;
+    FDirty.Mark(FPenRect);
+    FDirty.Mark(FMarkerRect);
     FPenRect = FMarkerRect = {};
     FLayers->PenUsed = FLayers->MarkerUsed = false;
     FKeys.clear();
@@ -203,7 +270,8 @@ void TDzRenderCache::Restore(const TSnapshot& s) {
     if (!s.Marker.isNull()) PutBack(FLayers->MarkerLayer, s.Marker, s.MarkerRect);
     FPenRect = s.PenRect;
     FMarkerRect = s.MarkerRect;
-    FDirty |= FPenRect | FMarkerRect;
+    FDirty.Mark(FPenRect);
+    FDirty.Mark(FMarkerRect);
     FLayers->PenUsed = s.PenUsed;
     FLayers->MarkerUsed = s.MarkerUsed;
     FKeys = s.Keys;

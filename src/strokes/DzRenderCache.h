@@ -42,6 +42,9 @@ public:
     // whole layers of the canvas.
     static constexpr std::size_t MaxPatches = 32;
     static constexpr std::size_t PatchLayerBudget = 2;
+    // A snapshot is restored instead of going on from the kept layers only when it spares painting
+    // more than this many strokes.
+    static constexpr std::size_t MinRestoreSaving = 8;
 
     TDzRenderCache();
     ~TDzRenderCache();
@@ -53,6 +56,10 @@ public:
 
     // Forgets everything; the next Render paints from scratch.
     void Clear();
+
+    // The pixels of the Bitmap last rendered into that the call may have changed, as rectangles that
+    // do not overlap; everywhere else it left the Bitmap as it was.
+    const std::vector<QRect>& LastChanged() const { return FLastChanged; }
 
     // Bytes of pixels held: the layers, the eraser mask, the saved pixels and the snapshots.
     std::size_t MemoryBytes() const;
@@ -66,11 +73,30 @@ private:
         TAr3x3 Trans = ArIdentity;
         friend bool operator==(const TKey&, const TKey&) = default;
     };
-    // The pixels one stroke changed, as they were before it was painted.
+    // The pixels one stroke changed, as they were before it was painted; the stroke changed them
+    // only inside Pieces.
     struct TPatch {
         QRect Rect;
+        std::vector<QRect> Pieces;
         unsigned Layers = lmNone;
         QImage Pen, Marker;
+    };
+    // Changed pixels as a grid of tiles: strokes scattered over the canvas then mark the places they
+    // touch, not one rectangle around them all.
+    class TDirtyTiles {
+    public:
+        static constexpr int Tile = 32;
+        void Reset(QSize size);
+        void Mark(const QRect& r);
+        bool Empty() const { return !FAny; }
+        // The marked tiles as rectangles that do not overlap, clipped to the canvas; then unmarked.
+        std::vector<QRect> Take();
+
+    private:
+        QSize FSize;
+        int FCols = 0, FRows = 0;
+        std::vector<std::uint8_t> FBits;
+        bool FAny = false;
     };
     // Both layers after the first Keys.size() strokes of some history. Outside its rectangles a
     // layer is fully transparent, so only those are stored.
@@ -106,7 +132,8 @@ private:
     std::size_t FPatchBytes = 0;
     std::vector<TSnapshot> FSnapshots;
     // Pixels of the layers changed since the last composition into FLastBitmapKey.
-    QRect FDirty;
+    TDirtyTiles FDirty;
+    std::vector<QRect> FLastChanged;
     qint64 FLastBitmapKey = 0;
     std::uint64_t FRenders = 0;
     std::size_t FLastPainted = 0;

@@ -148,3 +148,8 @@ void TDzManager::ExecuteUncached(QImage& Bitmap, TDzCommandList& SelectedList) {
     FSelectedRect = TakeSelected(working, SelectedList);
     ExecuteBitmap(working, Bitmap);
 }
+
+const std::vector<QRect>& TDzManager::ExecuteChanged() const {
+    static const std::vector<QRect> none;
+    return FCache ? FCache->LastChanged() : none;
+}

@@ -14,6 +14,7 @@
 
 class QImage;
 class QPainter;
+class QRect;
 class TDzRenderCache;
 struct TDzReplayEntry;
 
@@ -291,6 +292,10 @@ public:
     // Execute without the render cache: replays and paints every stroke since the last erase-all.
     // It is what the cache is held to, pixel for pixel.
     void ExecuteUncached(QImage& Bitmap, TDzCommandList& SelectedList);
+    // The pixels of the Bitmap last passed to Execute that the call may have changed, as rectangles
+    // that do not overlap; everywhere else Execute left it as it was. Lets a caller that composes
+    // the bitmap further recompose only those.
+    const std::vector<QRect>& ExecuteChanged() const;
     void ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap);
     void ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap);
 

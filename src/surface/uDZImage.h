@@ -15,6 +15,7 @@
 // edits of a selection).
 #pragma once
 
+#include "DzListRender.h"
 #include "uDZCommand.h"
 
 #include <QImage>
@@ -198,8 +199,9 @@ private:
     void SelectLassoCommit();
     void SelectionAdd(const TPolygon& AIds);
     QRectF SelDirtyRect() const;
-    // SelBitmap: the selected strokes and their frame, drawn for the current zoom.
-    void SelLayerRender();
+    // SelBitmap: the selected strokes and their frame, drawn for the current zoom. Gives the area
+    // of SelBitmap that may have changed.
+    QRect SelLayerRender();
     static float SelFrameWidth(float zoom);
 
     // Backgrounds.
@@ -207,6 +209,9 @@ private:
     void PictLoad(const QString& fn);
     void DesktopCapture();
 
+    // Recomposes the display over the canvas areas given (plus whatever previews drew since), when
+    // the display was composed whole for the present view; false when it must be composed whole.
+    bool ComposeChanged(const std::vector<QRect>& AChanged);
     void ShowRect(const QRect& r);
     bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f; }
     QRectF CanvasRect() const { return QRectF(0, 0, SrcBitmap.width(), SrcBitmap.height()); }
@@ -232,6 +237,30 @@ private:
     bool FBitmap0Composed = false;
     // The frame width SelBitmap was drawn with; a zoom that needs another one redraws it.
     float FSelFrameWidth = 0;
+    // The selected strokes are painted on layers kept from one selection to the next; SelBitmap is
+    // transparent outside FSelArea.
+    TDzListRender FSelRender;
+    QRect FSelArea;
+    // What the display bitmap was last composed whole for. While it still stands, a change of the
+    // layers is recomposed over the area it changed only.
+    struct TShownView {
+        float Zoom = 0;
+        TPointF Offset;
+        QSize Display, Canvas;
+        TDzMode Mode = pmNone;
+        qint64 Source = 0;
+        bool operator==(const TShownView&) const = default;
+    };
+    TShownView FShown;
+    bool FShownValid = false;
+    // Canvas pixels where live previews drew into the display bitmap and Bitmap0 since they were
+    // last composed; outside them both hold the composition. At zoom 1 view and canvas pixels
+    // differ by the whole-pixel offset only.
+    QRegion FPreviewTouched;
+    // Bitmap0 holds the composition outside FPreviewTouched (it is scratch over the desktop at zoom 1).
+    bool FBitmap0Part = false;
+    // OrgBitmap equals the display bitmap outside FPreviewTouched, so a press need not copy it.
+    bool FOrgInSync = false;
     // An edit drag: bounds of the selected strokes' points before the edit, and how far beyond
     // them their paint may reach (half the widest stroke, arrow heads, badges).
     TRectF FEditPoints;

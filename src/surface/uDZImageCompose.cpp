@@ -43,6 +43,11 @@ void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
     }
     FTmpUsed = QRegion();
     FBitmap0Composed = false;
+    FSelArea = QRect();
+    FShownValid = false;
+    FPreviewTouched = QRegion();
+    FBitmap0Part = false;
+    FOrgInSync = false;
 }
 
 void TDZImage::PixelsCopy(const QImage& ASource, QImage& ATarget) {
@@ -70,10 +75,87 @@ void TDZImage::ClearRectPixels(QImage& ABitmap, const QRectF& R) {
 
 void TDZImage::LayersRender() {
     if (!FDzManager || PenBitmap.isNull()) return;
-    FBitmap0Composed = false;
+    const bool hadSelection = !SelectedList.empty();
     FDzManager->Execute(PenBitmap, SelectedList);
-    if (!SelectedList.empty()) SelLayerRender();
-    BitmapUpdate();
+    std::vector<QRect> changed = FDzManager->ExecuteChanged();
+    if (!SelectedList.empty())
+        changed.push_back(SelLayerRender());
+    else if (hadSelection)
+        changed.push_back(FSelArea); // the selection leaves the picture
+    if (!ComposeChanged(changed)) {
+        FBitmap0Composed = false;
+        BitmapUpdate();
+    }
+}
+
+bool TDZImage::ComposeChanged(const std::vector<QRect>& AChanged) {
+    if (!FShownValid || isMouseDown || SrcBitmap.isNull() || PenBitmap.size() != SrcBitmap.size())
+        return false;
+    const TShownView now{DzZoom, DzOffset, FBitmap.size(), SrcBitmap.size(), FDzMode, SrcBitmap.cacheKey()};
+    if (!(now == FShown)) return false;
+    const bool withSel = !SelectedList.empty();
+    if (withSel && SelFrameWidth(DzZoom) != FSelFrameWidth) return false;
+    const bool atOne = IsDesktopAtOne();
+    // Away from the desktop at zoom 1 only a view at zoom 1 and a whole-pixel offset is composed in
+    // part: there the scaled draw is a plain copy, pixel for pixel.
+    QPoint shift;
+    if (atOne) {
+        if (FBitmap.size() != PenBitmap.size()) return false;
+    } else {
+        if (DzZoom != 1.0f || DzOffset.X != std::floor(DzOffset.X) || DzOffset.Y != std::floor(DzOffset.Y) ||
+            std::abs(DzOffset.X) > 1e6f || std::abs(DzOffset.Y) > 1e6f || !FBitmap0Part)
+            return false;
+        shift = QPoint(static_cast<int>(DzOffset.X), static_cast<int>(DzOffset.Y));
+    }
+
+    QRegion area = FPreviewTouched;
+    for (const QRect& r : AChanged)
+        area |= r;
+    area &= SrcBitmap.rect();
+    FPreviewTouched = QRegion();
+    QRegion shown;
+    if (atOne) {
+        // The very steps of the whole composition, over the area only.
+        for (const QRect& r : area)
+            CopyRect(PenBitmap, FBitmap, r);
+        if (withSel) {
+            QPainter painter(&FBitmap);
+            for (const QRect& r : area)
+                painter.drawImage(r.topLeft(), SelBitmap, r);
+        }
+        shown = area;
+        FBitmap0Composed = false;
+    } else {
+        for (const QRect& r : area)
+            CopyRect(SrcBitmap, Bitmap0, r);
+        {
+            QPainter painter(&Bitmap0);
+            for (const QRect& r : area) {
+                painter.drawImage(r.topLeft(), PenBitmap, r);
+                if (withSel) painter.drawImage(r.topLeft(), SelBitmap, r);
+            }
+        }
+        FBitmap0Composed = true;
+        QPainter painter(&FBitmap);
+        for (const QRect& r : area) {
+            const QRect v = r.translated(shift) & FBitmap.rect();
+            if (v.isEmpty()) continue;
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(v, QColor::fromRgba(0xFF000000));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.drawImage(v.topLeft(), Bitmap0, v.translated(-shift));
+            shown |= v;
+        }
+    }
+    // The press snapshot follows, so the next press need not copy the whole display.
+    if (FOrgInSync && OrgBitmap.size() == FBitmap.size())
+        for (const QRect& v : shown)
+            CopyRect(FBitmap, OrgBitmap, v);
+    else
+        FOrgInSync = false;
+    for (const QRect& v : shown)
+        ShowRect(v);
+    return true;
 }
 
 void TDZImage::BitmapUpdate() {
@@ -121,11 +203,17 @@ void TDZImage::BitmapUpdate() {
         // Bitmap1 is rewritten whole by the next composition, so the two can trade places.
         std::swap(Bitmap1, FBitmap);
     }
+    FShown = {DzZoom, DzOffset, FBitmap.size(), SrcBitmap.size(), FDzMode, SrcBitmap.cacheKey()};
+    FShownValid = true;
+    FPreviewTouched = QRegion();
+    FBitmap0Part = !IsDesktopAtOne();
+    FOrgInSync = false;
     update();
     if (isMouseDown && CrDzHead.DzType != DzViewMove) {
         // The view changed under a drag (a zoom or a resize): the snapshot the preview is laid on
         // is taken afresh and the next frame redraws the whole drag.
         PixelsCopy(FBitmap, OrgBitmap);
+        FOrgInSync = true;
         FShownCount = 0;
         FShownRect = QRectF();
         FLastShapeArea = QRegion(Bitmap0.rect());
@@ -189,5 +277,11 @@ void TDZImage::TmpCompose(const QRectF& A, const QRectF& B, double AOpacity) {
         }
     }
     CopyRect(Bitmap1, FBitmap, D);
+    // Both the display and Bitmap0 now hold the preview there, until the next composition. In the
+    // display's pixels, which are the canvas's at zoom 1 less the offset.
+    const QPoint shift =
+        atOne ? QPoint()
+              : QPoint(static_cast<int>(std::floor(DzOffset.X)), static_cast<int>(std::floor(DzOffset.Y)));
+    FPreviewTouched |= QRegion(S0) | QRegion(D.translated(-shift).adjusted(-1, -1, 1, 1));
     ShowRect(D);
 }

@@ -218,7 +218,12 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
         FDzManager->Add(DzSelectNone);
         LayersRender();
     }
-    PixelsCopy(FBitmap, OrgBitmap);
+    // The snapshot is usually still in step with the display: compositions of a part keep it so.
+    if (!FOrgInSync || !FPreviewTouched.isEmpty() || OrgBitmap.size() != FBitmap.size()) {
+        PixelsCopy(FBitmap, OrgBitmap);
+        FPreviewTouched = QRegion();
+        FOrgInSync = true;
+    }
     TmpClearUsed();
     FShownCount = 0;
     FShownRect = QRectF();

@@ -80,14 +80,37 @@ float TDZImage::SelFrameWidth(float zoom) {
     return zoom > 0 && std::isfinite(zoom) ? std::max(1.0f / zoom, 1.0f) : 1.0f;
 }
 
-void TDZImage::SelLayerRender() {
-    SelBitmap.fill(0);
+QRect TDZImage::SelLayerRender() {
     FSelFrameWidth = SelFrameWidth(DzZoom);
-    if (SelectedList.empty() || !FDzManager) return;
-    FDzManager->ExecuteBitmap(SelectedList, SelBitmap);
-    QPainter painter(&SelBitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawSelectFrame(painter, FDzManager->SelectedRect(), DzZoom);
+    // Only the area of the last selection holds anything to clear.
+    const QRect old = FSelArea & SelBitmap.rect();
+    if (!old.isEmpty()) {
+        QPainter clear(&SelBitmap);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(old, Qt::transparent);
+    }
+    FSelArea = QRect();
+    if (SelectedList.empty() || !FDzManager) return old;
+    const QRect strokes = TDzListRender::PaintBounds(SelectedList, SelBitmap.size());
+    FSelRender.Render(SelectedList, SelBitmap, strokes);
+    const TRectF& r = FDzManager->SelectedRect();
+    {
+        QPainter painter(&SelBitmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawSelectFrame(painter, r, DzZoom);
+    }
+    // The frame's line and its anti-aliased rim reach half its width and a pixel past the rectangle.
+    QRect frame = SelBitmap.rect();
+    const float m = FSelFrameWidth / 2 + 2;
+    if (std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Right) && std::isfinite(r.Bottom) &&
+        std::abs(r.Left) < 1e7f && std::abs(r.Top) < 1e7f && std::abs(r.Right) < 1e7f &&
+        std::abs(r.Bottom) < 1e7f)
+        frame = Covering(QRectF(QPointF(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                                QPointF(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)))
+                             .adjusted(-m, -m, m, m)) &
+                SelBitmap.rect();
+    FSelArea = strokes | frame;
+    return old | FSelArea;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -25,7 +27,16 @@ testing::AssertionResult SameAsFullReplay(TDzManager& m, QImage& bitmap) {
     QImage reference = bitmap.copy();
     m.ExecuteUncached(reference, refSelected);
     const TRectF refRect = m.SelectedRect();
+    const QImage before = bitmap.copy();
     m.Execute(bitmap, selected);
+    // A caller recomposes only what Execute says it changed: any other change would stay on screen.
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixel(x, y) != before.pixel(x, y) &&
+                std::none_of(m.ExecuteChanged().begin(), m.ExecuteChanged().end(),
+                             [&](const QRect& r) { return r.contains(x, y); }))
+                return testing::AssertionFailure()
+                       << "(" << x << ", " << y << ") changed outside the area Execute reports";
     if (bitmap != reference) {
         int diffs = 0, fx = -1, fy = -1;
         for (int y = 0; y < bitmap.height(); ++y)
@@ -202,6 +213,27 @@ TEST_F(CacheFixture, CommonChangesPaintOnlyWhatIsNew) {
     }
 }
 
+TEST_F(CacheFixture, SelectingTheNewestStrokesOverAndOverGoesBackByTheirSavedPixels) {
+    // A snapshot is taken just above where the selection splits the history off: restoring it
+    // for the selection's undo would spare two strokes of painting but drop the saved pixels the
+    // next selection goes back by.
+    AddStrokes(2 * TDzRenderCache::SnapshotSpacing + 6);
+    Check();
+    TPolygon newest;
+    for (int id = Count - 10; id < Count; ++id)
+        newest.push_back(IdToPoint(id));
+    for (int round = 0; round < 3; ++round) {
+        M.AddSelect(DzSelect, newest);
+        Check();
+        EXPECT_FALSE(M.RenderCache()->LastRestored()) << "selection, round " << round;
+        EXPECT_EQ(Painted(), 0u) << "selection, round " << round;
+        M.Undo();
+        Check();
+        EXPECT_FALSE(M.RenderCache()->LastRestored()) << "undo, round " << round;
+        EXPECT_EQ(Painted(), 10u) << "undo, round " << round;
+    }
+}
+
 TEST_F(CacheFixture, UndoPastAnEraseAllGoesBackToAKeptState) {
     AddStrokes(150);
     Check();
@@ -286,6 +318,14 @@ struct TBoundsCase {
     TAlphaColor Color = 0xFF000000;
 };
 
+// 30 points zigzagging across the canvas with sharp turns.
+TPolygon Zigzag() {
+    TPolygon pts;
+    for (int i = 0; i < 30; ++i)
+        pts.push_back({static_cast<float>(20 + i * 7), static_cast<float>(i % 2 ? 40 + i * 3 : 150 - i)});
+    return pts;
+}
+
 class PaintRect : public testing::TestWithParam<TBoundsCase> {};
 
 TEST_P(PaintRect, HoldsEveryPaintedPixel) {
@@ -301,6 +341,8 @@ TEST_P(PaintRect, HoldsEveryPaintedPixel) {
         const QImage before = layers.PenLayer.copy();
         RenderLayerCommand(head, c.Points, layers);
         const QRect r = StrokePaintRect(head, c.Points, layers.PenLayer.size());
+        std::vector<QRect> pieces;
+        StrokePaintRects(head, c.Points, layers.PenLayer.size(), pieces);
         for (const QImage* layer : {&layers.PenLayer, &layers.MarkerLayer})
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < 240; ++x)
@@ -309,6 +351,9 @@ TEST_P(PaintRect, HoldsEveryPaintedPixel) {
                         ASSERT_TRUE(r.contains(x, y))
                             << "(" << x << ", " << y << ") outside " << r.left() << "," << r.top() << " .. "
                             << r.right() << "," << r.bottom();
+                        ASSERT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                                                [&](const QRect& p) { return p.contains(x, y); }))
+                            << "(" << x << ", " << y << ") outside every piece";
                     }
     }
     EXPECT_GT(changed, 0) << "the case paints something";
@@ -327,6 +372,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TBoundsCase{"Rectangle", DzRectPen, 10, {{150, 150}, {60, 50}}},
                     TBoundsCase{"Oval", DzOvalMarker, 7, {{50, 40}, {190, 170}}},
                     TBoundsCase{"Eraser", DzEraser, 16, {{30, 30}, {200, 180}}},
+                    // Long enough for several pieces; sharp turns where miter joins reach out.
+                    TBoundsCase{"ZigzagPen", DzPen, 6, Zigzag()},
+                    TBoundsCase{"ZigzagArrows", DzBArPen, 3, Zigzag()},
+                    TBoundsCase{"ZigzagBadge", DzOrderPen, 5, Zigzag(), 12},
+                    TBoundsCase{"ZigzagEraser", DzEraser, 9, Zigzag()},
                     TBoundsCase{"EraserPastTheEdge", DzEraser, 30, {{-20, 100}, {260, 90}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
