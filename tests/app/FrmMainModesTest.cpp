@@ -233,9 +233,21 @@ TEST_F(AppTest, InputRegionIsRecomputedOnlyWhenWhatIsShownChanged) {
     f.ImgSwitchClick(f.ImgSwitch);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.InputShapeCount(), before + 1) << "the toolbar expanded";
-    f.AcEraseAllExecute();
+    TDzHead head;
+    head.DzType = DzPen;
+    head.DzColor = 0xFF0000FF;
+    head.DzWidth = 6;
+    head.DzCap = TStrokeCap::Round;
+    f.DzImage->DzManager()->Add(head, TPolygon{{100, 100}, {300, 120}}, false);
+    f.DzImage->LayersRender();
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.InputShapeCount() == before + 2; }, 2000))
-        << "the surface re-rendered";
+        << "a stroke appeared";
+    f.AcEraseAllExecute();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.InputShapeCount() == before + 3; }, 2000))
+        << "the stroke went";
+    f.AcEraseAllExecute();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.InputShapeCount(), before + 3) << "an erase-all of nothing shows nothing new";
 }
 
 TEST_F(AppTest, DesktopPictureShowsOnlyWhatLiesUnderTheOverlay) {
