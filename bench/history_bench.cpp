@@ -1,5 +1,6 @@
 // What one change of the picture costs as the history grows: commit of a stroke, undo of it, redo,
-// a selection of the ten newest strokes and a move of that selection, each followed by the Execute
+// a selection of the ten newest strokes and a move of that selection, and a selection of ten strokes
+// from far back in the history (a tenth of the way in), each followed by the Execute
 // that the drawing surface runs after every change. Only the change and its Execute are timed; the
 // step that puts the history back for the next round is not.
 #include "DzRenderCache.h"
@@ -66,9 +67,15 @@ struct THistory {
     }
     // The identifiers of the ten newest strokes.
     TPolygon NewestTen() const {
+        const int n = static_cast<int>(M.UndoList().size());
+        return TenFrom(std::max(0, n - 10));
+    }
+    // The identifiers of ten strokes a tenth of the way into the history.
+    TPolygon OldTen() const { return TenFrom(static_cast<int>(M.UndoList().size()) / 10); }
+    TPolygon TenFrom(int first) const {
         TPolygon ids;
         const int n = static_cast<int>(M.UndoList().size());
-        for (int i = std::max(0, n - 10); i < n; ++i)
+        for (int i = first; i < std::min(n, first + 10); ++i)
             ids.push_back(IdToPoint(i));
         return ids;
     }
@@ -81,6 +88,7 @@ struct THistory {
             // How the cache served the timed change: strokes it painted, and whether from a snapshot.
             state.counters["painted"] = static_cast<double>(M.RenderCache()->LastPainted());
             state.counters["restored"] = M.RenderCache()->LastRestored() ? 1 : 0;
+            state.counters["in_place"] = M.RenderCache()->LastInPlace() ? 1 : 0;
             M.Undo();
             Execute();
             state.ResumeTiming();
@@ -139,6 +147,12 @@ void BM_Move10(benchmark::State& state) {
     h.TimedThenUndone(state, [&] { h.M.AddEdit(ArTranslate(25, -10)); });
 }
 
+void BM_SelectOld10(benchmark::State& state) {
+    THistory h(state);
+    const TPolygon ids = h.OldTen();
+    h.TimedThenUndone(state, [&] { h.M.AddSelect(DzSelect, ids); });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"strokes", "w", "h"})
         ->ArgsProduct({{10, 100, 1000, 5000}, {1920}, {1080}})
@@ -151,5 +165,6 @@ BENCHMARK(BM_Undo)->Apply(Sizes);
 BENCHMARK(BM_Redo)->Apply(Sizes);
 BENCHMARK(BM_Select10)->Apply(Sizes);
 BENCHMARK(BM_Move10)->Apply(Sizes);
+BENCHMARK(BM_SelectOld10)->Apply(Sizes);
 
 } // namespace

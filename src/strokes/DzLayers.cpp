@@ -165,7 +165,8 @@ namespace {
 
 // An eraser cuts both layers along its path; the layers' painters must not hold them meanwhile.
 // False when it cuts nothing, and then nothing was touched.
-bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers) {
+bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
+               const std::vector<QRect>* Inside = nullptr) {
     const TPixelSpan s =
         ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
     if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return false;
@@ -173,9 +174,17 @@ bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers) {
         layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
         if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
     }
+    // The mask is painted over the whole span, unclipped: a painter clip moves the rasteriser's
+    // pixels for long straight segments. The cut of a pixel then reads only that pixel and the mask.
     PaintEraseMask(layers.EraseMask, s, h, pts);
-    if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, s);
-    if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, s);
+    const std::vector<QRect> all{QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom))};
+    for (const QRect& r : Inside ? *Inside : all) {
+        const TPixelSpan part{std::max(s.Left, r.left()), std::max(s.Top, r.top()),
+                              std::min(s.Right, r.right()), std::min(s.Bottom, r.bottom())};
+        if (part.Empty()) continue;
+        if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, part);
+        if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, part);
+    }
     return true;
 }
 
@@ -215,6 +224,55 @@ void RenderLayerCommand(const TDzHead& h, const TPolygon& pts, TDzLayers& layers
         return;
     }
     CutEraser(h, pts, layers);
+}
+
+void RenderLayerCommandInside(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
+                              const std::vector<QRect>& Inside) {
+    if (!h.Display || pts.empty() || Inside.empty()) return;
+    if (h.DzType == DzEraser) {
+        CutEraser(h, pts, layers, &Inside);
+        return;
+    }
+    const bool onMarker = MarkerKinds.Contains(h.DzType);
+    QImage& layer = onMarker ? layers.MarkerLayer : layers.PenLayer;
+    // A painter clip would change pixels inside it (the rasteriser clips long straight segments
+    // before sampling them), so the stroke is painted whole and the pixels it changed outside Inside
+    // are put back from a copy taken before.
+    std::vector<QRect> pieces;
+    StrokePaintRects(h, pts, layer.size(), pieces);
+    std::vector<QRect> outside;
+    for (const QRect& p : pieces) {
+        long long covered = 0;
+        for (const QRect& r : Inside)
+            if (const QRect q = p & r; !q.isEmpty())
+                covered += static_cast<long long>(q.width()) * q.height();
+        if (covered < static_cast<long long>(p.width()) * p.height()) outside.push_back(p);
+    }
+    auto copyOf = [&](const QRect& r) {
+        QImage piece = layer.copy(r);
+        if (piece.isNull()) throw EDzError("Cannot keep a copy of a drawing layer: out of memory");
+        return std::pair(r, std::move(piece));
+    };
+    std::vector<std::pair<QRect, QImage>> before;
+    for (const QRect& p : outside)
+        before.push_back(copyOf(p));
+    {
+        QPainter canvas;
+        OpenLayer(canvas, layer);
+        if (DrawCommandKind(canvas, h, pts)) (onMarker ? layers.MarkerUsed : layers.PenUsed) = true;
+    }
+    if (outside.empty()) return;
+    // Keep what the stroke painted inside, put back the rest of each partly covered piece.
+    std::vector<std::pair<QRect, QImage>> painted;
+    for (const QRect& p : outside)
+        for (const QRect& r : Inside)
+            if (const QRect q = p & r; !q.isEmpty()) painted.push_back(copyOf(q));
+    for (const auto* saved : {&before, &painted})
+        for (const auto& [q, image] : *saved) {
+            const auto rowBytes = static_cast<std::size_t>(q.width()) * 4;
+            for (int y = 0; y < q.height(); ++y)
+                std::memcpy(layer.scanLine(q.top() + y) + 4 * q.left(), image.constScanLine(y), rowBytes);
+        }
 }
 
 unsigned StrokeLayers(const TDzHead& head, const TPolygon& pts) {

@@ -34,6 +34,13 @@ void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t
 // Which layers it touches and where is told by StrokeLayers and StrokePaintRect.
 void RenderLayerCommand(const TDzHead& head, const TPolygon& pts, TDzLayers& layers);
 
+// RenderLayerCommand with its changes kept inside the rectangles of Inside, which must not overlap:
+// there the pixels come out as RenderLayerCommand paints them, everywhere else the layers stay as
+// they are. The stroke is painted whole on the full-size layer and the rest put back, since a
+// painter clip would move anti-aliased pixels.
+void RenderLayerCommandInside(const TDzHead& head, const TPolygon& pts, TDzLayers& layers,
+                              const std::vector<QRect>& Inside);
+
 enum TDzLayerMask : unsigned { lmNone = 0, lmPen = 1, lmMarker = 2, lmBoth = 3 };
 // The layers a command may change: its family's layer, both for an eraser, none for kinds that draw
 // nothing or a command without points.

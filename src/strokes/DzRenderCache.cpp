@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -97,6 +99,7 @@ void TDzRenderCache::Clear() {
     FLayers.reset();
     FSize = {};
     FKeys.clear();
+    FAreas.clear();
     FPenRect = FMarkerRect = {};
     FDirty.Reset({});
     FLastChanged.clear();
@@ -131,6 +134,7 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
     ++FRenders;
     FLastPainted = 0;
     FLastRestored = false;
+    FLastInPlace = false;
     FLastChanged.clear();
     if (Bitmap.isNull()) return;
     try {
@@ -156,7 +160,14 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
         }
         // Restoring copies both layers whole and drops the saved pixels the next undo would use, so
         // it must save more than a few strokes of painting to be worth it.
-        if (best && (liveCount == NoCount || best->Keys.size() > liveCount + MinRestoreSaving)) {
+        const bool restore =
+            best && (liveCount == NoCount || best->Keys.size() > liveCount + MinRestoreSaving);
+        const std::size_t fullCost = keys.size() - (restore                ? best->Keys.size()
+                                                    : liveCount != NoCount ? liveCount
+                                                                           : 0);
+        if (liveCount == NoCount && RepairInPlace(list, keys, firstChange, fullCost)) {
+            FLastInPlace = true;
+        } else if (restore) {
             Restore(*best);
             FLastRestored = true;
         } else if (liveCount != NoCount) {
@@ -194,15 +205,33 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
     }
 }
 
+namespace {
+
+// The points a replay entry is painted with: moved by its transform when it has one.
+const TPolygon& PointsOf(const TDzReplayEntry& e, TPolygon& moved) {
+    if (e.Trans == ArIdentity) return e.Cmd->DzPoints;
+    moved = TransPolygon(e.Cmd->DzPoints, e.Trans);
+    return moved;
+}
+
+} // namespace
+
+TDzRenderCache::TArea TDzRenderCache::AreaOf(const TDzHead& head, const TPolygon& pts) const {
+    TArea a;
+    a.Layers = StrokeLayers(head, pts);
+    if (a.Layers != lmNone) a.Bounds = StrokePaintRect(head, pts, FSize);
+    if (!a.Bounds.isEmpty()) StrokePaintRects(head, pts, FSize, a.Pieces);
+    return a;
+}
+
 void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
     const TDzHead& head = e.Cmd->DzHead;
     TPolygon moved;
-    if (!(e.Trans == ArIdentity)) moved = TransPolygon(e.Cmd->DzPoints, e.Trans);
-    const TPolygon& pts = e.Trans == ArIdentity ? e.Cmd->DzPoints : moved;
-    const unsigned layers = StrokeLayers(head, pts);
-    const QRect rect = layers == lmNone ? QRect() : StrokePaintRect(head, pts, FSize);
-    std::vector<QRect> pieces;
-    if (!rect.isEmpty()) StrokePaintRects(head, pts, FSize, pieces);
+    const TPolygon& pts = PointsOf(e, moved);
+    FAreas.push_back(AreaOf(head, pts));
+    const unsigned layers = FAreas.back().Layers;
+    const QRect rect = FAreas.back().Bounds;
+    const std::vector<QRect>& pieces = FAreas.back().Pieces;
 
     if (keepPatch) {
         TPatch patch;
@@ -235,6 +264,108 @@ void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
     if (layers & lmMarker) FMarkerRect |= rect;
 }
 
+bool TDzRenderCache::RepairInPlace(const std::vector<TDzReplayEntry>& list, const std::vector<TKey>& keys,
+                                   std::size_t firstChange, std::size_t fullCost) {
+    if (firstChange >= FKeys.size()) return false;
+    // Where the strokes kept on both sides keep their order, every pixel outside the places of the
+    // strokes that came or went sees the same strokes in the same order before and after, so it
+    // keeps its value. A kept stroke that changed its place in the order counts as gone and come.
+    std::unordered_map<std::uint64_t, std::size_t> newAt;
+    newAt.reserve(keys.size() - firstChange);
+    for (std::size_t j = firstChange; j < keys.size(); ++j)
+        newAt.emplace(keys[j].Stamp, j);
+    TDirtyTiles changed;
+    changed.Reset(FSize);
+    auto mark = [&](const TArea& a) {
+        for (const QRect& r : a.Pieces)
+            changed.Mark(r);
+    };
+    constexpr std::size_t Fresh = NoCount;
+    std::vector<std::size_t> oldOf(keys.size(), Fresh);
+    std::size_t lastKept = firstChange;
+    bool anyKept = false;
+    for (std::size_t i = firstChange; i < FKeys.size(); ++i) {
+        const auto at = newAt.find(FKeys[i].Stamp);
+        if (at != newAt.end() && keys[at->second] == FKeys[i] && (!anyKept || at->second > lastKept)) {
+            oldOf[at->second] = i;
+            lastKept = at->second;
+            anyKept = true;
+        } else {
+            mark(FAreas[i]);
+        }
+    }
+    std::vector<TArea> areas(FAreas.begin(), FAreas.begin() + static_cast<std::ptrdiff_t>(firstChange));
+    areas.reserve(keys.size());
+    for (std::size_t j = firstChange; j < keys.size(); ++j) {
+        if (oldOf[j] != Fresh) {
+            areas.push_back(FAreas[oldOf[j]]);
+        } else {
+            TPolygon moved;
+            areas.push_back(AreaOf(list[j].Cmd->DzHead, PointsOf(list[j], moved)));
+            mark(areas.back());
+        }
+    }
+    const std::vector<QRect> places = changed.Take();
+
+    // The layers inside the places are rebuilt from the newest snapshot below the change, or from
+    // nothing; every stroke from there on that reaches into a place is painted again, clipped to it.
+    const TSnapshot* base = nullptr;
+    for (const TSnapshot& s : FSnapshots)
+        if (s.LastMatched == FRenders && s.Keys.size() <= firstChange &&
+            (!base || s.Keys.size() > base->Keys.size()))
+            base = &s;
+    const std::size_t from = base ? base->Keys.size() : 0;
+    std::size_t cost = 0;
+    for (std::size_t j = from; j < keys.size() && cost < fullCost; ++j)
+        if (std::any_of(places.begin(), places.end(), [&](const QRect& r) { return areas[j].Reaches(r); }))
+            ++cost;
+    if (cost >= fullCost) return false;
+
+    std::size_t painted = 0;
+    for (const QRect& r : places) {
+        ClearRect(FLayers->PenLayer, r);
+        ClearRect(FLayers->MarkerLayer, r);
+        if (base) {
+            for (auto [piece, rect, layer] :
+                 {std::tuple(&base->Pen, base->PenRect, &FLayers->PenLayer),
+                  std::tuple(&base->Marker, base->MarkerRect, &FLayers->MarkerLayer)}) {
+                const QRect part = r & rect;
+                if (part.isEmpty() || piece->isNull()) continue;
+                const auto rowBytes = static_cast<std::size_t>(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(layer->scanLine(y) + 4 * part.left(),
+                                piece->constScanLine(y - rect.top()) + 4 * (part.left() - rect.left()),
+                                rowBytes);
+            }
+        }
+        FDirty.Mark(r);
+    }
+    std::vector<QRect> inside;
+    for (std::size_t j = from; j < keys.size(); ++j) {
+        inside.clear();
+        for (const QRect& r : places)
+            if (areas[j].Reaches(r)) inside.push_back(r);
+        if (inside.empty()) continue;
+        TPolygon moved;
+        RenderLayerCommandInside(list[j].Cmd->DzHead, PointsOf(list[j], moved), *FLayers, inside);
+        ++painted;
+    }
+    for (std::size_t j = firstChange; j < keys.size(); ++j) {
+        if (oldOf[j] != Fresh || list[j].Cmd->DzHead.DzType == DzEraser) continue;
+        if (areas[j].Layers & lmPen) FPenRect |= areas[j].Bounds;
+        if (areas[j].Layers & lmMarker) FMarkerRect |= areas[j].Bounds;
+    }
+    FKeys = keys;
+    FAreas = std::move(areas);
+    // Saved pixels hold what lay below the strokes before the change, which may differ now.
+    FPatches.clear();
+    FPatchBytes = 0;
+    for (TSnapshot& s : FSnapshots)
+        if (s.Keys.size() > firstChange) s.OnLive = false;
+    FLastPainted = painted;
+    return true;
+}
+
 void TDzRenderCache::RewindTo(std::size_t count) {
     while (FKeys.size() > count) {
         const TPatch& p = FPatches.back();
@@ -245,6 +376,7 @@ void TDzRenderCache::RewindTo(std::size_t count) {
         FPatchBytes -= ImageBytes(p.Pen) + ImageBytes(p.Marker);
         FPatches.pop_back();
         FKeys.pop_back();
+        FAreas.pop_back();
     }
     for (TSnapshot& s : FSnapshots)
         if (s.Keys.size() > count) s.OnLive = false;
@@ -258,6 +390,7 @@ void TDzRenderCache::ClearLayers() {
     FPenRect = FMarkerRect = {};
     FLayers->PenUsed = FLayers->MarkerUsed = false;
     FKeys.clear();
+    FAreas.clear();
     FPatches.clear();
     FPatchBytes = 0;
     for (TSnapshot& s : FSnapshots)
@@ -275,6 +408,7 @@ void TDzRenderCache::Restore(const TSnapshot& s) {
     FLayers->PenUsed = s.PenUsed;
     FLayers->MarkerUsed = s.MarkerUsed;
     FKeys = s.Keys;
+    FAreas = s.Areas;
     for (TSnapshot& other : FSnapshots)
         other.OnLive = IsPrefix(other.Keys, FKeys);
 }
@@ -282,6 +416,7 @@ void TDzRenderCache::Restore(const TSnapshot& s) {
 void TDzRenderCache::TakeSnapshot() {
     TSnapshot s;
     s.Keys = FKeys;
+    s.Areas = FAreas;
     s.PenRect = FPenRect;
     s.MarkerRect = FMarkerRect;
     s.Pen = Cut(FLayers->PenLayer, FPenRect);

@@ -5,7 +5,10 @@
 //  - strokes added at the end are painted onto the kept layers;
 //  - going back a few strokes (undo, a selection of recent strokes) puts back the pixels the newest
 //    strokes covered, saved just before each was painted;
-//  - going back further restores the nearest kept snapshot of both layers and paints on from it.
+//  - going back further restores the nearest kept snapshot of both layers and paints on from it;
+//  - but when only some strokes deep down come or go (a selection, its undo, an edit), the pixels
+//    outside the places those strokes cover stay as they are: only those places are restored and
+//    repainted, by the strokes that reach into them.
 // What is painted is told apart by a key per stroke (its command's stamp and its accumulated
 // transform), so any change of the history shows as the first key that differs, whatever command
 // caused it. The result is pixel for pixel what ExecuteBitmap paints from the full replay.
@@ -15,6 +18,7 @@
 #include "DzLayers.h"
 #include "uDZCommand.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -66,12 +70,24 @@ public:
     // How many strokes the last Render painted, and whether it restored a snapshot.
     std::size_t LastPainted() const { return FLastPainted; }
     bool LastRestored() const { return FLastRestored; }
+    // Whether the last Render repainted only the places of the strokes that came or went.
+    bool LastInPlace() const { return FLastInPlace; }
 
 private:
     struct TKey {
         std::uint64_t Stamp = 0;
         TAr3x3 Trans = ArIdentity;
         friend bool operator==(const TKey&, const TKey&) = default;
+    };
+    // Where painting a stroke may change pixels, and on which layers.
+    struct TArea {
+        QRect Bounds;
+        std::vector<QRect> Pieces;
+        unsigned Layers = lmNone;
+        bool Reaches(const QRect& r) const {
+            return Bounds.intersects(r) &&
+                   std::any_of(Pieces.begin(), Pieces.end(), [&](const QRect& p) { return p.intersects(r); });
+        }
     };
     // The pixels one stroke changed, as they were before it was painted; the stroke changed them
     // only inside Pieces.
@@ -102,6 +118,7 @@ private:
     // layer is fully transparent, so only those are stored.
     struct TSnapshot {
         std::vector<TKey> Keys;
+        std::vector<TArea> Areas;
         QRect PenRect, MarkerRect;
         QImage Pen, Marker;
         bool PenUsed = false, MarkerUsed = false;
@@ -112,7 +129,10 @@ private:
     };
 
     void Reset(QSize size);
+    TArea AreaOf(const TDzHead& head, const TPolygon& pts) const;
     void Paint(const TDzReplayEntry& e, bool keepPatch);
+    bool RepairInPlace(const std::vector<TDzReplayEntry>& list, const std::vector<TKey>& keys,
+                       std::size_t firstChange, std::size_t fullCost);
     void RewindTo(std::size_t count);
     void Restore(const TSnapshot& s);
     void ClearLayers();
@@ -125,6 +145,7 @@ private:
     QSize FSize;
     // Keys of the strokes the layers hold, in order.
     std::vector<TKey> FKeys;
+    std::vector<TArea> FAreas; // one per key
     // Where the layers may be non-transparent: a union of painted rectangles, never shrunk by erasers.
     QRect FPenRect, FMarkerRect;
     // Saved pixels of the newest strokes: FPatches[i] belongs to stroke FKeys.size() - FPatches.size() + i.
@@ -138,4 +159,5 @@ private:
     std::uint64_t FRenders = 0;
     std::size_t FLastPainted = 0;
     bool FLastRestored = false;
+    bool FLastInPlace = false;
 };

@@ -55,18 +55,20 @@ testing::AssertionResult SameAsFullReplay(TDzManager& m, QImage& bitmap) {
     return testing::AssertionSuccess();
 }
 
-// Random histories on a small canvas: every kind of stroke, erasers, erase-all, selections, edits,
-// undo and redo, in random order, with the caller now and then scribbling on the target or handing
-// in another one.
+// Random histories: every kind of stroke, erasers, erase-all, selections, edits, undo and redo, in
+// random order, with the caller now and then scribbling on the target or handing in another one.
+// On a small canvas every stroke covers much of it; on a large one strokes keep to small places, and
+// selections that reach deep into the history change only some of them.
 class RandomHistory {
 public:
-    explicit RandomHistory(unsigned seed) : Rng(seed) {}
+    RandomHistory(unsigned seed, QSize canvas, bool deep) : Rng(seed), Size(canvas), Deep(deep) {}
 
     // Runs one random step and says what it was.
     std::string Step(TDzManager& m, QImage& bitmap) {
         const int pick = Int(0, 99);
         std::ostringstream what;
-        if (pick < 40) {
+        // Deep selections need long histories: there erase-all comes seldom.
+        if (pick < 40 || (pick < 44 && Deep && Int(0, 9) != 0)) {
             what << AddStroke(m);
         } else if (pick < 44) {
             m.Add(DzEraseAll);
@@ -94,7 +96,7 @@ public:
             bitmap.fill(0xFF00FF00);
             what << "caller paints over the target";
         } else {
-            bitmap = Canvas(Int(0, 1) == 0 ? 60 : 56, 44);
+            bitmap = Canvas(Size.width() - 4 * Int(0, 1), Size.height());
             what << "new target of " << bitmap.width() << " x " << bitmap.height();
         }
         return what.str();
@@ -118,9 +120,12 @@ private:
             Int(0, 1) ? TStrokeCap::Round : TStrokeCap::Flat, static_cast<TStrokeDash>(Int(0, 4)));
         TPolygon pts;
         const int n = pick == 7 ? 0 : Int(1, 9);
-        // Around the canvas and a little past its edges; a fast brush needs long segments.
+        // Around a place on the canvas, now and then a little past its edges; a fast brush needs
+        // long segments.
+        const double w = Size.width(), h = Size.height(), reach = std::min(w, 66.0);
+        const double cx = Real(-8, w + 8), cy = Real(-8, h + 8);
         for (int i = 0; i < n; ++i)
-            pts.push_back({Real(-8, 66), Real(-8, 52)});
+            pts.push_back({Real(cx - reach / 2, cx + reach / 2), Real(cy - reach / 2, cy + reach / 2)});
         m.Add(head, pts, Int(0, 1) == 1);
         return "stroke of kind " + std::to_string(kind) + " with " + std::to_string(n) + " points";
     }
@@ -131,7 +136,7 @@ private:
         if (n == 0) return ids;
         const int count = Int(1, 4);
         for (int i = 0; i < count; ++i)
-            ids.push_back(IdToPoint(Int(std::max(0, n - 12), n - 1)));
+            ids.push_back(IdToPoint(Int(Deep ? 0 : std::max(0, n - 12), n - 1)));
         return ids;
     }
 
@@ -147,20 +152,26 @@ private:
     }
 
     std::mt19937 Rng;
+    QSize Size;
+    bool Deep;
 };
 
 TEST(RenderCache, EqualsFullReplayAfterEveryRandomStep) {
-    // Mostly short histories, and a few long ones that go past several snapshots and run the saved
-    // pixels out of their budget.
+    // Mostly short histories, a few long ones that go past several snapshots and run the saved
+    // pixels out of their budget, and long ones on a large canvas whose selections reach far back.
     struct TRun {
         int Histories, Steps;
+        QSize Size;
+        bool Deep;
     };
     unsigned seed = 1;
-    for (const TRun run : {TRun{300, 40}, TRun{6, 600}}) {
+    std::size_t inPlace = 0;
+    for (const TRun run :
+         {TRun{300, 40, {60, 44}, false}, TRun{6, 600, {60, 44}, false}, TRun{4, 400, {420, 300}, true}}) {
         for (int h = 0; h < run.Histories; ++h, ++seed) {
-            RandomHistory history(seed);
+            RandomHistory history(seed, run.Size, run.Deep);
             TDzManager m;
-            QImage bitmap = Canvas(60, 44);
+            QImage bitmap = Canvas(run.Size.width(), run.Size.height());
             std::vector<std::string> log;
             for (int s = 0; s < run.Steps; ++s) {
                 log.push_back(history.Step(m, bitmap));
@@ -171,9 +182,11 @@ TEST(RenderCache, EqualsFullReplayAfterEveryRandomStep) {
                         steps << "\n  " << l;
                     FAIL() << "seed " << seed << ", step " << s << ": " << same.message() << steps.str();
                 }
+                if (run.Deep && m.RenderCache()->LastInPlace()) ++inPlace;
             }
         }
     }
+    EXPECT_GT(inPlace, 20u) << "deep changes were repainted in place";
 }
 
 // A history of plain strokes, long enough for snapshots and the saved pixels of the newest strokes.
@@ -357,6 +370,34 @@ TEST_P(PaintRect, HoldsEveryPaintedPixel) {
                     }
     }
     EXPECT_GT(changed, 0) << "the case paints something";
+}
+
+// The cache repaints the places a change touched with the strokes that reach into them, each kept
+// to those places: two passes over the two colours of a checkerboard must add up to the whole stroke.
+TEST_P(PaintRect, PaintingInsidePlacesAddsUpToTheWholeStroke) {
+    const TBoundsCase& c = GetParam();
+    for (const TStrokeCap cap : {TStrokeCap::Flat, TStrokeCap::Round}) {
+        for (const int tile : {32, 23}) {
+            TDzHead head = MakeHead(c.Kind, c.Color, c.Width, cap, TStrokeDash::Dash);
+            head.Display = true;
+            TDzLayers whole(QSize(240, 200)), parts(QSize(240, 200));
+            for (TDzLayers* l : {&whole, &parts}) {
+                l->PenUsed = l->MarkerUsed = true;
+                l->PenLayer.fill(0xFFFFFFFF);
+                l->MarkerLayer.fill(0xFF808080);
+            }
+            RenderLayerCommand(head, c.Points, whole);
+            for (const int colour : {0, 1}) {
+                std::vector<QRect> places;
+                for (int y = 0; y < 200; y += tile)
+                    for (int x = 0; x < 240; x += tile)
+                        if ((x / tile + y / tile) % 2 == colour) places.emplace_back(x, y, tile, tile);
+                RenderLayerCommandInside(head, c.Points, parts, places);
+            }
+            EXPECT_EQ(parts.PenLayer, whole.PenLayer) << "tiles of " << tile;
+            EXPECT_EQ(parts.MarkerLayer, whole.MarkerLayer) << "tiles of " << tile;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
