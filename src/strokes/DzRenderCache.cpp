@@ -363,6 +363,9 @@ bool TDzRenderCache::RepairInPlace(const std::vector<TDzReplayEntry>& list, cons
     for (TSnapshot& s : FSnapshots)
         if (s.Keys.size() > firstChange) s.OnLive = false;
     FLastPainted = painted;
+    // Going back (an undo of the selection) or forth again then restores this state instead of
+    // repainting it, when that repainting was long enough to be worth a copy of the layers.
+    if (painted >= SnapshotSpacing) TakeSnapshot();
     return true;
 }
 

@@ -289,6 +289,40 @@ TEST_F(CacheFixture, RedoAfterUndoOfASelection) {
     Check();
 }
 
+TEST_F(CacheFixture, ChangesFarBackRepaintOnlyThePlacesTheyTouch) {
+    // Small strokes over a large canvas, an eraser across some of them now and then.
+    Bitmap = Canvas(960, 640);
+    for (int i = 0; i < 300; ++i) {
+        const float x = static_cast<float>(i % 30 * 31 + 5), y = static_cast<float>(i / 30 * 61 + 10);
+        if (i % 40 == 39)
+            M.Add(MakeHead(DzEraser, 0, 9), {{x - 60, y - 20}, {x + 30, y + 40}}, false);
+        else
+            M.Add(MakeHead(i % 3 ? DzPen : DzMarker, 0xFF000000u | (0x1F3F5Fu * static_cast<unsigned>(i)), 4),
+                  {{x, y}, {x + 20, y + 8}, {x + 6, y + 22}}, false);
+    }
+    Check();
+    for (const std::vector<int>& old : {std::vector<int>{12}, {3, 4, 5, 95}, {40, 41, 79, 80, 81}}) {
+        TPolygon ids;
+        for (const int id : old)
+            ids.push_back(IdToPoint(id));
+        M.AddSelect(DzSelect, ids);
+        Check();
+        EXPECT_TRUE(M.RenderCache()->LastInPlace()) << "selection of " << old.size();
+        EXPECT_LT(Painted(), 40u) << "selection of " << old.size();
+        M.AddEdit(ArTranslate(7, -5));
+        M.Add(DzSelectNone);
+        Check();
+        EXPECT_TRUE(M.RenderCache()->LastInPlace()) << "moved and deselected " << old.size();
+        M.Undo();
+        Check();
+        M.Undo();
+        Check();
+        M.Undo();
+        Check();
+        EXPECT_LT(Painted(), 40u) << "undo of the selection of " << old.size();
+    }
+}
+
 TEST_F(CacheFixture, NewStrokeDropsTheRedoListWithoutAnExecuteBetween) {
     AddStrokes(40);
     Check();
