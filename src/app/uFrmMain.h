@@ -63,8 +63,10 @@ public:
     static constexpr TAlphaColor DrawFillColor = 0x01000000;
     static constexpr TAlphaColor RecRectColor = 0xFFDC143C;
     // How long the desktop canvas waits at most for the compositor to show the emptied window
-    // before it takes its picture of the monitor anyway.
-    static constexpr int DesktopBlankWaitMs = 150;
+    // before it takes its picture of the monitor anyway. A running compositor needs a frame or
+    // two (12-21 ms seen); a starved one on a busy machine can take far longer, and a picture taken
+    // too early keeps the overlay in the zoomed desktop for good.
+    static constexpr int DesktopBlankWaitMs = 500;
     // Widths the kind palette gives when the kind family changes between pen and marker.
     static constexpr float DefPenWidth = 3.0f;
     static constexpr float DefMarkerWidth = 25.0f;
