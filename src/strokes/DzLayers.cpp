@@ -112,6 +112,16 @@ void CutWithMask(QImage& layer, const QImage& mask, const TRectF& R) {
     if (!s.Empty()) CutSpan(layer, mask, s);
 }
 
+std::size_t ImageBytes(const QImage& image) {
+    return image.isNull() ? 0 : static_cast<std::size_t>(image.sizeInBytes());
+}
+
+void ClearRect(QImage& layer, const QRect& r) {
+    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(layer.scanLine(y) + 4 * r.left(), 0, rowBytes);
+}
+
 TDzLayers::TDzLayers(QSize size) : PenLayer(TransparentImage(size)), MarkerLayer(TransparentImage(size)) {}
 
 bool DrawCommandKind(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {

@@ -27,6 +27,11 @@ struct TDzLayers {
     bool MarkerUsed = false;
 };
 
+// Bytes an image holds (0 for a null one), for the caches' memory budgets.
+std::size_t ImageBytes(const QImage& image);
+// Makes the pixels of r (inside layer) fully transparent.
+void ClearRect(QImage& layer, const QRect& r);
+
 // Paints list[first, last) onto the layers, in order; erasers cut what lies below them on both.
 void RenderLayerRange(const TDzCommandList& list, std::size_t first, std::size_t last, TDzLayers& layers);
 

@@ -10,16 +10,6 @@ namespace {
 
 constexpr QImage::Format LayerFormat = QImage::Format_ARGB32_Premultiplied;
 
-std::size_t ImageBytes(const QImage& image) {
-    return image.isNull() ? 0 : static_cast<std::size_t>(image.sizeInBytes());
-}
-
-void ClearRect(QImage& layer, const QRect& r) {
-    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memset(layer.scanLine(y) + 4 * r.left(), 0, rowBytes);
-}
-
 } // namespace
 
 TDzListRender::TDzListRender() = default;

@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::size_t NoCount = std::numeric_limits<std::size_t>::max();
 
-std::size_t ImageBytes(const QImage& image) {
-    return image.isNull() ? 0 : static_cast<std::size_t>(image.sizeInBytes());
-}
-
-void ClearRect(QImage& layer, const QRect& r) {
-    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memset(layer.scanLine(y) + 4 * r.left(), 0, rowBytes);
-}
-
 // Copies a piece cut out of a layer of the same format back to where it came from.
 void PutBack(QImage& layer, const QImage& piece, const QRect& r) {
     const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;

@@ -2,6 +2,8 @@
 // one of a live preview frame.
 #include "uDZImage.h"
 
+#include "DzPixelRect.h"
+
 #include <cmath>
 #include <cstring>
 #include <QPainter>
@@ -22,15 +24,6 @@ void CopyRect(const QImage& Source, QImage& Target, const QRect& R) {
     const auto bytes = static_cast<size_t>(r.width()) * 4;
     for (int y = r.top(); y <= r.bottom(); ++y)
         std::memcpy(Target.scanLine(y) + r.left() * 4, Source.constScanLine(y) + r.left() * 4, bytes);
-}
-
-// The whole-pixel rectangle that covers R.
-QRect Covering(const QRectF& R) {
-    const int l = static_cast<int>(std::floor(R.left()));
-    const int t = static_cast<int>(std::floor(R.top()));
-    const int r = static_cast<int>(std::ceil(R.right()));
-    const int b = static_cast<int>(std::ceil(R.bottom()));
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // held at a press, the hover cursor, and the live preview drawn once per batch of moves.
 #include "uDZImage.h"
 
+#include "DzPixelRect.h"
+
 #include "GlobalInput.h"
 #include "KeyCodes.h"
 #include "SetupStore.h"
@@ -97,14 +99,6 @@ TPointF Sub(TPointF a, QPointF b) {
 // The width the selection frames are drawn with: one screen pixel, never below one canvas pixel.
 float FrameWidth(float zoom) {
     return zoom > 0 ? std::max(1.0f / zoom, 1.0f) : 1.0f;
-}
-
-QRect Covering(const QRectF& R) {
-    const int l = static_cast<int>(std::floor(R.left()));
-    const int t = static_cast<int>(std::floor(R.top()));
-    const int r = static_cast<int>(std::ceil(R.right()));
-    const int b = static_cast<int>(std::ceil(R.bottom()));
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // commit as one edit command.
 #include "uDZImage.h"
 
+#include "DzPixelRect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QPainter>
@@ -13,14 +15,6 @@ namespace {
 // around everything in which a drag rotates.
 constexpr double HandleSize = 5;
 constexpr double RotateBand = 15;
-
-QRect Covering(const QRectF& R) {
-    const int l = static_cast<int>(std::floor(R.left()));
-    const int t = static_cast<int>(std::floor(R.top()));
-    const int r = static_cast<int>(std::ceil(R.right()));
-    const int b = static_cast<int>(std::ceil(R.bottom()));
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
-}
 
 QRectF Q(const TRectF& r) {
     return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom));
