@@ -3,6 +3,7 @@
 // from far back in the history (a tenth of the way in), each followed by the Execute
 // that the drawing surface runs after every change. Only the change and its Execute are timed; the
 // step that puts the history back for the next round is not.
+#include "BenchHistory.h"
 #include "DzRenderCache.h"
 #include "uDZCommand.h"
 
@@ -14,34 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// A 100-point stroke of the given kind wandering around a centre that moves over the whole canvas
-// with the index s.
-TPolygon Wander(int s, int w, int h) {
-    TPolygon pts;
-    const double cx = (s * 397 % 1000) / 1000.0 * w, cy = (s * 631 % 1000) / 1000.0 * h;
-    for (int i = 0; i < 100; ++i) {
-        const double t = i / 99.0;
-        pts.push_back({static_cast<float>(cx + std::cos(t * 6 + s) * (60 + 4 * i)),
-                       static_cast<float>(cy + std::sin(t * 5 + s) * (40 + 3 * i))});
-    }
-    return pts;
-}
-
-// Pens, markers, rainbow, brush and arrow strokes of widths 2 to 20, one eraser every 50 strokes.
-void Fill(TDzManager& m, int strokes, int w, int h) {
-    static constexpr TDzType Kinds[] = {DzPen,    DzMarker,   DzRbPen,      DzBrushPen,
-                                        DzSArPen, DzRbMarker, DzBrushMarker};
-    for (int s = 0; s < strokes; ++s) {
-        const bool eraser = s % 50 == 49;
-        TDzHead head;
-        head.DzType = eraser ? DzEraser : Kinds[s % std::size(Kinds)];
-        head.DzColor = RainbowKinds.Contains(head.DzType) ? RainbowColor : 0xFF2060C0;
-        head.DzWidth = eraser ? 40.0f : static_cast<float>(2 + s % 7 * 3);
-        head.DzCap = MarkerKinds.Contains(head.DzType) ? TStrokeCap::Flat : TStrokeCap::Round;
-        m.Add(head, Wander(s, w, h), false);
-    }
-}
 
 // The stroke every benchmark commits, undoes or redoes: a plain pen of width 5, so that the figures
 // for different history lengths are about the same stroke.
@@ -58,7 +31,7 @@ struct THistory {
     explicit THistory(const benchmark::State& state)
         : Bitmap(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
                  QImage::Format_ARGB32_Premultiplied) {
-        Fill(M, static_cast<int>(state.range(0)), Bitmap.width(), Bitmap.height());
+        FillHistory(M, static_cast<int>(state.range(0)), Bitmap.width(), Bitmap.height());
         Execute();
     }
     void Execute() {

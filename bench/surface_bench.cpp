@@ -4,6 +4,7 @@
 // large selection, and a lasso selection over many strokes.
 //
 // A pointer reporting at 240 Hz leaves 4.2 ms per frame.
+#include "BenchHistory.h"
 #include "DzRenderCache.h"
 #include "SetupStore.h"
 #include "uDZImage.h"
@@ -326,29 +327,6 @@ void BM_LassoPreviewFrame(benchmark::State& state) {
 
 // --- one change of the picture through the surface, against the length of the history ---------
 
-// A 100-point stroke wandering around a centre that moves over the whole canvas with the index s;
-// pens, markers, rainbow, brush and arrow strokes of widths 2 to 20, one eraser every 50 strokes.
-void AddWanderingStrokes(TDzManager& History, int Count, int w, int h) {
-    static constexpr TDzType Kinds[] = {DzPen,    DzMarker,   DzRbPen,      DzBrushPen,
-                                        DzSArPen, DzRbMarker, DzBrushMarker};
-    for (int s = 0; s < Count; ++s) {
-        const bool eraser = s % 50 == 49;
-        TDzHead head;
-        head.DzType = eraser ? DzEraser : Kinds[s % std::size(Kinds)];
-        head.DzColor = RainbowKinds.Contains(head.DzType) ? RainbowColor : 0xFF2060C0;
-        head.DzWidth = eraser ? 40.0f : static_cast<float>(2 + s % 7 * 3);
-        head.DzCap = MarkerKinds.Contains(head.DzType) ? TStrokeCap::Flat : TStrokeCap::Round;
-        TPolygon pts;
-        const double cx = (s * 397 % 1000) / 1000.0 * w, cy = (s * 631 % 1000) / 1000.0 * h;
-        for (int i = 0; i < 100; ++i) {
-            const double t = i / 99.0;
-            pts.push_back({static_cast<float>(cx + std::cos(t * 6 + s) * (60 + 4 * i)),
-                           static_cast<float>(cy + std::sin(t * 5 + s) * (40 + 3 * i))});
-        }
-        History.Add(head, pts, false);
-    }
-}
-
 enum SurfaceChange { ChCommit = 0, ChUndo = 1, ChRedo = 2, ChSelect10 = 3, ChMove10 = 4 };
 
 // What the user waits for after one change: the change through the surface and the LayersRender
@@ -362,7 +340,7 @@ void BM_SurfaceChange(benchmark::State& state) {
     const auto change = static_cast<SurfaceChange>(state.range(3));
     Rig rig(w, h, Desktop);
     TDZImage& s = *rig.Surface;
-    AddWanderingStrokes(rig.History, strokes - 10, w, h);
+    FillHistory(rig.History, strokes - 10, w, h);
     // The newest ten strokes are a word written in a 600 x 150 box left of the canvas centre.
     AddStrokes(rig.History, 10, QRectF(w / 2.0 - 700, h / 2.0 - 75, 700, 150), 5);
     s.LayersRender();
