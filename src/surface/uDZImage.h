@@ -87,6 +87,18 @@ public:
     static void PixelsCopy(const QImage& ASource, QImage& ATarget);
     static void ClearRectPixels(QImage& ABitmap, const QRectF& R);
 
+    // --- units ---------------------------------------------------------------------------------
+    // View pixels are device pixels. On a scaled display Qt places the widget in logical pixels,
+    // 1.5 or 2 device pixels wide; the canvas and the display bitmap keep the monitor's full
+    // resolution, so nothing is blurred, and pointer positions are scaled on their way in.
+    double ViewRatio() const { return devicePixelRatioF(); }
+    QSize ViewSize() const;
+    QPointF ViewPoint(QPointF logical) const { return logical * ViewRatio(); }
+    // Canvas pixels per unit of pen width: a pen keeps the look of its width in logical pixels on
+    // the canvases made at the view's resolution (desktop, whiteboard). A picture keeps its own
+    // pixels, fitted to the view, so its widths stay picture pixels as they always were.
+    float WidthScale() const;
+
     // --- view ----------------------------------------------------------------------------------
     void BitmapCenter();
     void ViewFit(float cw, float ch);

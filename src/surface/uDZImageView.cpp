@@ -18,8 +18,8 @@ void TDZImage::BitmapCenter() {
 
 void TDZImage::ViewFit(float cw, float ch) {
     if (cw <= 0 || ch <= 0) return;
-    const auto w = static_cast<float>(width());
-    const auto h = static_cast<float>(height());
+    const auto w = static_cast<float>(ViewSize().width());
+    const auto h = static_cast<float>(ViewSize().height());
     const float zx = w / cw;
     const float zy = h / ch;
     if (zy > zx) {
@@ -55,18 +55,18 @@ void TDZImage::DesktopOffsetClamp() {
     // The enlarged capture always covers the view: no area outside it is ever shown.
     if (DzOffset.X > 0) DzOffset.X = 0;
     if (DzOffset.Y > 0) DzOffset.Y = 0;
-    const float minX = static_cast<float>(width()) - static_cast<float>(SrcBitmap.width()) * DzZoom;
-    const float minY = static_cast<float>(height()) - static_cast<float>(SrcBitmap.height()) * DzZoom;
+    const float minX = static_cast<float>(ViewSize().width()) - static_cast<float>(SrcBitmap.width()) * DzZoom;
+    const float minY = static_cast<float>(ViewSize().height()) - static_cast<float>(SrcBitmap.height()) * DzZoom;
     if (minX > DzOffset.X) DzOffset.X = minX;
     if (minY > DzOffset.Y) DzOffset.Y = minY;
 }
 
 void TDZImage::ViewZoom0() {
-    ZoomStep(QPointF(width() / 2.0, height() / 2.0), +1);
+    ZoomStep(QPointF(ViewSize().width() / 2.0, ViewSize().height() / 2.0), +1);
 }
 
 void TDZImage::ViewZoom1() {
-    ZoomStep(QPointF(width() / 2.0, height() / 2.0), -1);
+    ZoomStep(QPointF(ViewSize().width() / 2.0, ViewSize().height() / 2.0), -1);
 }
 
 void TDZImage::SurfaceMouseWheel(QPointF p, int WheelDelta) {
@@ -77,7 +77,7 @@ void TDZImage::SurfaceMouseWheel(QPointF p, int WheelDelta) {
 void TDZImage::wheelEvent(QWheelEvent* event) {
     // The event carries the pointer position at the time of the turn, in the widget's own
     // coordinates; it is the position the zoom keeps fixed.
-    SurfaceMouseWheel(event->position(), event->angleDelta().y());
+    SurfaceMouseWheel(ViewPoint(event->position()), event->angleDelta().y());
     event->accept();
 }
 
