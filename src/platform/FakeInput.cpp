@@ -35,6 +35,12 @@ bool FakeKey(int Key, bool Down) {
     return Sent(d, XTestFakeKeyEvent(d, code, Down ? True : False, CurrentTime));
 }
 
+bool FakeKeycode(unsigned Keycode, bool Down) {
+    Display* d = QtX11Display() ? FakeDisplay() : nullptr;
+    if (!d || Keycode < 8 || Keycode > 255) return false;
+    return Sent(d, XTestFakeKeyEvent(d, Keycode, Down ? True : False, CurrentTime));
+}
+
 bool FakeButton(int Button, bool Down) {
     Display* d = QtX11Display() ? FakeDisplay() : nullptr;
     if (!d) return false;
