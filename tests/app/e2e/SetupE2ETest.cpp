@@ -46,8 +46,8 @@ TEST(SetupE2E, GridIntervalsChosenInTheSetupDialogAreSavedAndDrawn) {
     TOverlayProcess overlay(Ini);
     ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
 
-    XClick(TopRight::Menu);
-    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside, Panel)) << "no menu palette";
+    XClick(TopRight::Menu());
+    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside(), Panel)) << "no menu palette";
     XClick(MenuPalette::Tile(MenuPalette::SetupTile));
     ASSERT_TRUE(WaitFor([] { return WindowShown(QStringLiteral("Setup")); }, 10000)) << "no setup dialog";
     const QPoint dialog = WindowGeometry(QStringLiteral("Setup")).topLeft();
@@ -67,7 +67,7 @@ TEST(SetupE2E, GridIntervalsChosenInTheSetupDialogAreSavedAndDrawn) {
     })) << saved.toStdString();
     EXPECT_EQ(IniValue(saved, QStringLiteral("Whiteboard"), QStringLiteral("VInterval")), "50");
 
-    XClick(TopRight::SwitchCollapsed);
+    XClick(TopRight::SwitchCollapsed());
     QTest::qWait(100);
     XClick(TopRight::ExpandedItem(7)); // whiteboard
     // The dialog's shadow fades out over half a second.
