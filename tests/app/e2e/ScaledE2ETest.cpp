@@ -58,8 +58,9 @@ void CoversMonitorDrawsAndPasses(const QRect& monitor) {
     DrawingMode(monitor, false);
     DrawingMode(monitor, true);
 
-    // A stroke 3 logical pixels wide along y: red on its middle row and a little off it, not
-    // farther than half its width on screen.
+    // A stroke 3 logical pixels wide along y: red on its middle row and the rows beside it, nothing
+    // beyond half its width on screen. (At 150 % Qt hands pointer positions over in whole logical
+    // pixels, so the stroke may sit up to half a logical pixel off the device row.)
     const int y = 500;
     const int x0 = belowRect.left() + 100;
     XDrag({{x0, y}, {x0 + 80, y}, {x0 + 160, y}, {x0 + 240, y}, {x0 + 320, y}});
@@ -67,8 +68,15 @@ void CoversMonitorDrawsAndPasses(const QRect& monitor) {
     ASSERT_TRUE(WaitForPixel(middle, Red)) << "the stroke is not where the pointer went";
     const double s = DisplayScale();
     const QImage shot = Screenshot();
-    EXPECT_TRUE(PixelNear(shot, middle + QPoint(0, qFloor(s)), Red)) << "thinner than 3 logical pixels";
-    EXPECT_FALSE(PixelNear(shot, middle + QPoint(0, qCeil(1.5 * s) + 2), Red)) << "wider than 3 logical pixels";
+    QString column;
+    for (int dy = -6; dy <= 6; ++dy)
+        column += QString::number(shot.pixel(middle + QPoint(0, dy)) & 0xFFFFFF, 16) + QLatin1Char(' ');
+    SCOPED_TRACE("rows around the stroke: " + column.toStdString());
+    for (const int side : {-1, 1}) {
+        EXPECT_TRUE(PixelNear(shot, middle + QPoint(0, side), Red, 80)) << "thinner than 3 logical pixels";
+        EXPECT_FALSE(PixelNear(shot, middle + QPoint(0, side * (qCeil(1.5 * s) + 2)), Red, 60))
+            << "wider than 3 logical pixels";
+    }
 
     DrawingMode(monitor, false);
     ASSERT_TRUE(WaitForPixel(middle, Red)) << "the stroke stays in pass-through";
