@@ -199,7 +199,12 @@ void TFrmMain::MonitorsFollow(bool force) {
     // The desktop canvas is a picture of the monitor and the whiteboard is made at its size: both
     // are made again for the monitor now covered. A picture keeps its pixels and is fitted anew.
     // The histories stay as they are, so strokes beyond a smaller monitor come back with a larger.
-    if (geometry() != before && DzMode != 3 && !RectModalShadow->isVisible()) DzModeSet(DzMode);
+    if (geometry() == before || DzMode == 3) return;
+    // The desktop canvas would take the dialog and the shadow into its picture: it waits for them.
+    if (RectModalShadow->isVisible())
+        FCanvasRemake = true;
+    else
+        DzModeSet(DzMode);
 }
 
 void TFrmMain::FormShow() {

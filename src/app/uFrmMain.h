@@ -224,6 +224,9 @@ private:
     std::vector<TDZ3WebBtn*> FMenuOrder;
     // Ticks of TimerDtp since the monitors were last read.
     int FMonitorTicks = 0;
+    // The window moved to another monitor while a dialog was open; the canvas is made again when
+    // the dialog's shadow is gone.
+    bool FCanvasRemake = false;
     // The input region is recomputed from a zero-delay timer, so a burst of repaints costs one
     // computation, and only when its inputs changed.
     QTimer FShapeTimer;

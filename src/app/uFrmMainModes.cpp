@@ -11,6 +11,7 @@
 #include "uDZImage.h"
 
 void TFrmMain::DzModeSet(int AMode) {
+    FCanvasRemake = false; // the canvas is made here and now
     DzImage->SetDzManager(nullptr);
     RecRect->setVisible(SetupValues.RecRect && AMode == 1);
 
