@@ -56,6 +56,14 @@ TEST_F(AppTest, ScaledChild) {
         EXPECT_NEAR(c.DzPoints.front().Y, 100 * s, 1.0);
         EXPECT_NEAR(c.DzPoints.back().X, 200 * s, 1.0);
         EXPECT_EQ(f.DzImage->CanvasSize(), pixels) << "the whiteboard too";
+        // Shown one canvas pixel on one device pixel: the stroke's row in the window's own picture.
+        const QImage window = f.grab().toImage();
+        EXPECT_EQ(window.size(), pixels);
+        EXPECT_EQ(window.pixel(qRound(150 * s), qRound(100 * s)), SetupValues.StockPens[0].DzColor);
+        // The grid keeps its spacing in logical pixels, its lines one device pixel thin.
+        const int line = qRound(SetupValues.WbHInterval * s);
+        EXPECT_EQ(f.DzImage->SrcBitmap.pixel(5, line), SetupValues.WbLineColor);
+        EXPECT_NE(f.DzImage->SrcBitmap.pixel(5, line + 1), SetupValues.WbLineColor);
 
         // A smaller window (a monitor change in the setup dialog) takes its toolbar along.
         f.resize(f.width() / 2, f.height() / 2);
