@@ -97,7 +97,8 @@ QRect DeviceToLogical(const QRect& device, const QScreen* screen) {
     const double ratio = screen->devicePixelRatio();
     const QPointF o = screen->geometry().topLeft();
     const QPointF topLeft = o + (QPointF(device.topLeft()) - o) / ratio;
-    const QPointF bottomRight = o + (QPointF(device.topLeft() + QPoint(device.width(), device.height())) - o) / ratio;
+    const QPointF bottomRight =
+        o + (QPointF(device.topLeft() + QPoint(device.width(), device.height())) - o) / ratio;
     const QPoint a(qRound(topLeft.x()), qRound(topLeft.y()));
     const QPoint b(qRound(bottomRight.x()), qRound(bottomRight.y()));
     return {a, QSize(b.x() - a.x(), b.y() - a.y())};

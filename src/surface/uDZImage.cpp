@@ -90,8 +90,9 @@ void TDZImage::paintEvent(QPaintEvent* event) {
     }
     // The bitmap's device pixels land one to one on the window's: the target is their own
     // rectangle in logical units, which the painter scales straight back.
-    const QRect d = QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect() &
-                    FBitmap.rect();
+    const QRect d =
+        QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect() &
+        FBitmap.rect();
     painter.drawImage(QRectF(d.x() / ratio, d.y() / ratio, d.width() / ratio, d.height() / ratio), FBitmap,
                       QRectF(d));
 }

@@ -55,8 +55,10 @@ void TDZImage::DesktopOffsetClamp() {
     // The enlarged capture always covers the view: no area outside it is ever shown.
     if (DzOffset.X > 0) DzOffset.X = 0;
     if (DzOffset.Y > 0) DzOffset.Y = 0;
-    const float minX = static_cast<float>(ViewSize().width()) - static_cast<float>(SrcBitmap.width()) * DzZoom;
-    const float minY = static_cast<float>(ViewSize().height()) - static_cast<float>(SrcBitmap.height()) * DzZoom;
+    const float minX =
+        static_cast<float>(ViewSize().width()) - static_cast<float>(SrcBitmap.width()) * DzZoom;
+    const float minY =
+        static_cast<float>(ViewSize().height()) - static_cast<float>(SrcBitmap.height()) * DzZoom;
     if (minX > DzOffset.X) DzOffset.X = minX;
     if (minY > DzOffset.Y) DzOffset.Y = minY;
 }

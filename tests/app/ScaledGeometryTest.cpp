@@ -88,7 +88,8 @@ TEST(ScaledDisplays, GeometryAt150And200Percent) {
         env.insert(QStringLiteral("HALVINE_SCALED_CHILD"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppTest.ScaledChild")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AppTest.ScaledChild")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << "scale " << scale << ": " << output.toStdString();

@@ -129,7 +129,8 @@ public:
     explicit TLayout(const QString& layout) {
         const QString query = RunTool(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
         for (const QString& line : query.split(QLatin1Char('\n')))
-            if (line.startsWith(QStringLiteral("layout:"))) FBefore = line.section(QLatin1Char(':'), 1).trimmed();
+            if (line.startsWith(QStringLiteral("layout:")))
+                FBefore = line.section(QLatin1Char(':'), 1).trimmed();
         RunTool(QStringLiteral("setxkbmap"), {layout});
     }
     ~TLayout() { RunTool(QStringLiteral("setxkbmap"), {FBefore.isEmpty() ? QStringLiteral("us") : FBefore}); }
@@ -149,13 +150,11 @@ TEST_F(GlobalInputX11, KeysFollowTheLabelsOfTheActiveLayout) {
         int key;
     };
     const Case cases[] = {
-        {"fr", Key2, vk::Digit0 + 2},  // é unshifted, 2 shifted
-        {"fr", Key1, vk::Digit0 + 1},  // &
-        {"fr", KeyQ, vk::LetterA},     // AZERTY
+        {"fr", Key2, vk::Digit0 + 2},   // é unshifted, 2 shifted
+        {"fr", Key1, vk::Digit0 + 1},   // &
+        {"fr", KeyQ, vk::LetterA},      // AZERTY
         {"de", KeyY, vk::LetterA + 25}, // QWERTZ: Z where QWERTY has Y
-        {"de", KeyZ, vk::LetterA + 24},
-        {"us", Key2, vk::Digit0 + 2},
-        {"us", KeyY, vk::LetterA + 24},
+        {"de", KeyZ, vk::LetterA + 24}, {"us", Key2, vk::Digit0 + 2}, {"us", KeyY, vk::LetterA + 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " key code " + std::to_string(c.keycode));

@@ -144,7 +144,8 @@ namespace {
 
 QPointF PanelCorner(const QRect& monitor) {
     const double s = DisplayScale();
-    return {std::floor((LogicalWidth(monitor) - 670) / 2), std::floor((std::round(monitor.height() / s) - 180) / 2)};
+    return {std::floor((LogicalWidth(monitor) - 670) / 2),
+            std::floor((std::round(monitor.height() / s) - 180) / 2)};
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST(KeysE2E, DigitRowPicksPensAndHeldLettersFollowTheLayout) {
     Xdo({QStringLiteral("key"), two});
     QTest::qWait(100);
     XDrag({{500, 500}, {600, 500}, {700, 500}, {800, 500}});
-    EXPECT_TRUE(WaitForPixel({650, 500}, Blue)) << "the key labelled 2 (" << two.toStdString()
-                                                << ") picks the second stocked pen";
+    EXPECT_TRUE(WaitForPixel({650, 500}, Blue))
+        << "the key labelled 2 (" << two.toStdString() << ") picks the second stocked pen";
 
     // Z held: the pen becomes the arrow pen, whose head's wings reach back from the tip, 15 pixels
     // long at 30 degrees; a plain 3-pixel line has nothing 5 pixels off its axis.
