@@ -38,6 +38,7 @@ TEST_F(AppTest, ScaledChild) {
         EXPECT_EQ(f.DzImage->Bitmap().size(), pixels) << "the surface shows device pixels";
         EXPECT_EQ(f.DzImage->CanvasSize(), pixels) << "the desktop canvas has the monitor's resolution";
         EXPECT_TRUE(f.LayoutImage->rect().contains(f.GridLayoutMenu->geometry())) << "toolbar outside";
+        EXPECT_EQ(f.ImgItem[10]->Bitmap().size(), QSize(60, 60)) << "the buttons' large pictures";
 
         // The input region: the monitor's device pixels, the menu button taking input where it is.
         const QImage shown = f.InputShapeShown();
