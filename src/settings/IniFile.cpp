@@ -201,7 +201,10 @@ void WriteInPlace(const QString& FileName, const QByteArray& bytes, const QStrin
                        whyNotBeside.toStdString() + "), and " + reason.toStdString() + ".");
     };
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadWrite)) fail("the file cannot be written (" + file.errorString() + ")");
+    // Unbuffered: bytes a failed write left in a buffer would be written again, after the old
+    // contents, by the next seek.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        fail("the file cannot be written (" + file.errorString() + ")");
     const QByteArray old = file.readAll();
     if (file.error() != QFileDevice::NoError) fail("the file cannot be read (" + file.errorString() + ")");
     QString why;
