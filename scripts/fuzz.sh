@@ -39,6 +39,9 @@ cmake --build "$build" --target "fuzz_${target}"
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
+# The targets write a file for each input, and the settings save syncs it to disk: in memory that
+# costs nothing, on a disk it would be most of the run.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$build/bin/fuzz_${target}" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 \
