@@ -231,7 +231,8 @@ void TIniFile::SaveToFile(const QString& FileName) const {
     if (!file.open(QIODevice::WriteOnly)) {
         const QFileInfo info(FileName);
         if (info.isFile() && info.isWritable()) return WriteInPlace(FileName, bytes, file.errorString());
-        fail(file.errorString());
+        fail(info.exists() ? file.errorString()
+                           : "no file can be made in its folder (" + file.errorString() + ")");
     }
     // QSaveFile buffers small writes and, in the Qt we build on, renames the file into place even
     // when the final flush fails (a full disk, a file-size limit). Flushing here first is what
