@@ -30,9 +30,9 @@ run_bed() {
   local name=$1; shift
   local options
   options=$(bed_options "$name") || return 2
-  if ! ctest --test-dir build -N -L "^bed:(.*:)?${name}:" | grep -q 'Total Tests: [1-9]'; then
-    return 0
-  fi
+  # Listing the labels runs every test executable once; it is done once for all beds.
+  [ -n "${BED_LABELS:-}" ] || BED_LABELS=$(ctest --test-dir build --print-labels 2>/dev/null)
+  grep -Eq "^ *bed:(.*:)?${name}:" <<<"$BED_LABELS" || return 0
   echo "=== Tests on the '${name}' desktop"
   local status=0
   # shellcheck disable=SC2086
