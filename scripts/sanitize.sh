@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/
-# and runs every test under them, leaks included. Like ./test.sh, X11 tests run against an Xvfb
-# with a compositing manager that this script starts and stops. Arguments go to ctest:
+# and runs every test under them, leaks included. Like ./test.sh, X11 tests run against Xvfb
+# servers this script starts and stops: the test beds of tests/beds/beds.sh for the tests that
+# declare one, then the shared server for the rest. Arguments go to ctest:
 #   scripts/sanitize.sh                 the whole suite
 #   scripts/sanitize.sh -R settings     only the tests whose names match
 # Not part of ./test.sh: it takes several times as long.
@@ -24,6 +25,16 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 source scripts/xserver.sh
-start_xserver 1920 1080
+source tests/beds/beds.sh
+export BUILD_DIR=$build
 trap stop_xserver EXIT
-ctest --test-dir "$build" --output-on-failure --timeout 1800 -j2 "$@"
+
+status=0
+for bed in "${BEDS[@]}"; do
+  run_bed "$bed" --output-on-failure --timeout 1800 "$@" || status=1
+done
+
+start_xserver 1920 1080
+ctest --test-dir "$build" --output-on-failure --timeout 1800 -j2 -LE '^bed:' "$@" || status=1
+stop_xserver
+exit $status
