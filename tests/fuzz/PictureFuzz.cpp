@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
     }
     if (!TDZImage::PictFileCheck(fn)) std::abort();
+    // A BMP stored top down claims a negative height, which Qt calls an invalid size.
     const QSize claimed = QImageReader(fn).size();
-    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > MaxFuzzPixels) return 0;
+    if (std::llabs(qint64(claimed.width()) * claimed.height()) > MaxFuzzPixels) return 0;
 
     TDZImage& s = fuzz->Surface;
     const QImage before = s.SrcBitmap;
