@@ -25,19 +25,20 @@ bed_options() {
   esac
 }
 
-# run_bed NAME CTEST_ARGS...: runs the tests declared for bed NAME on a fresh server of that kind.
+# run_bed NAME CTEST_ARGS...: runs the tests declared for bed NAME on a fresh server of that kind,
+# from the build folder in BUILD_DIR (build/ when unset).
 run_bed() {
   local name=$1; shift
   local options
   options=$(bed_options "$name") || return 2
-  if ! ctest --test-dir build -N -L "^bed:(.*:)?${name}:" | grep -q 'Total Tests: [1-9]'; then
-    return 0
-  fi
+  # Listing the labels runs every test executable once; it is done once for all beds.
+  [ -n "${BED_LABELS:-}" ] || BED_LABELS=$(ctest --test-dir "${BUILD_DIR:-build}" --print-labels 2>/dev/null)
+  grep -Eq "^ *bed:(.*:)?${name}:" <<<"$BED_LABELS" || return 0
   echo "=== Tests on the '${name}' desktop"
   local status=0
   # shellcheck disable=SC2086
   start_xserver 1920 1080 $options || return 1
-  HALVINE_BED=$name ctest --test-dir build -L "^bed:(.*:)?${name}:" "$@" || status=$?
+  HALVINE_BED=$name ctest --test-dir "${BUILD_DIR:-build}" -L "^bed:(.*:)?${name}:" "$@" || status=$?
   stop_xserver
   return $status
 }
