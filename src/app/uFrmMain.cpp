@@ -5,6 +5,7 @@
 #include "GlobalInput.h"
 #include "KeyCodes.h"
 #include "Monitors.h"
+#include "OverlayStacking.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
@@ -53,7 +54,10 @@ void TFillRect::paintEvent(QPaintEvent* event) {
 }
 
 TFrmMain::TFrmMain(QWidget* AParent)
-    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Override-redirect: window managers put a focused full-screen window above every window they
+    // manage, so the overlay keeps out of their hands and stacks itself (TimerDtpTimer).
+    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint) {
     setWindowTitle(QStringLiteral("Dezora Desktop"));
     setAttribute(Qt::WA_TranslucentBackground);
     // Appearing must not take the focus from the application the user works in; a click on the
@@ -167,6 +171,7 @@ void TFrmMain::FormCreate() {
     isImgModeClicked = 0;
     isFirst = true;
     TimerDtp.start();
+    FStackWatch = StackWatchStart([this] { StackKeep(); });
 }
 
 void TFrmMain::WindowToMonitor() {
@@ -205,14 +210,28 @@ bool TFrmMain::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+std::vector<QWidget*> TFrmMain::OurWindows() const {
+    std::vector<QWidget*> ours;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow()) ours.push_back(w);
+    return ours;
+}
+
+std::vector<QWidget*> TFrmMain::AllOurWindows() const {
+    std::vector<QWidget*> ours = OurWindows();
+    ours.push_back(const_cast<TFrmMain*>(this));
+    return ours;
+}
+
+void TFrmMain::StackKeep() {
+    // Our own dialogs and palettes belong above the overlay, everything else below it, whatever
+    // the window manager (or none) would do.
+    StackOverlay(this, OurWindows());
+}
+
 void TFrmMain::TimerDtpTimer() {
-    if (!IsActiveWindow(this)) {
-        RaiseWithoutActivate(this);
-        // Our own dialogs and palettes belong above the overlay, whichever one the window
-        // manager (or none) would put on top.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && w->isWindow()) RaiseWithoutActivate(w);
-    }
+    StackKeep();
+    FocusFollow(AllOurWindows());
     if (SetupValues.ModeKey == 0) return;
     const int modeKey = ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)];
     // A tap shorter than the tick falls between two polls; the press count still shows it, so the
@@ -247,7 +266,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         // A click on the overlay makes it the active window the way a window manager would, so
         // that the digit and keypad shortcuts reach it.
-        if (watched == DzImage && !isActiveWindow()) activateWindow();
+        // Never in pass-through: the application below keeps the keys.
+        if (watched == DzImage && DzMode != 0 && !isActiveWindow()) FocusTake(this, AllOurWindows());
         break;
     case QEvent::Paint:
     case QEvent::Show:

@@ -212,6 +212,12 @@ private:
     void WindowToMonitor();
     void DesktopOpen();
     void InputShapeSchedule();
+    // Our shown top-level windows other than the overlay: dialogs, palettes, message boxes.
+    std::vector<QWidget*> OurWindows() const;
+    // The same with the overlay.
+    std::vector<QWidget*> AllOurWindows() const;
+    // Puts the overlay back above other windows, and ours above it, when something changed that.
+    void StackKeep();
 
     std::vector<TDZ3WebBtn*> FMenuOrder;
     // The input region is recomputed from a zero-delay timer, so a burst of repaints costs one
@@ -227,6 +233,7 @@ private:
     TShapeKey FShapeKey;
     bool FShapeValid = false;
     int FShapeCount = 0;
+    std::unique_ptr<QObject> FStackWatch;
 };
 
 // The forms of the program, created in this order at start.

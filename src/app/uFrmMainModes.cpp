@@ -5,6 +5,7 @@
 #include "DzError.h"
 #include "FrameOnScreen.h"
 #include "OverlayShape.h"
+#include "OverlayStacking.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
@@ -63,6 +64,9 @@ void TFrmMain::DzModeSet(int AMode) {
     FormFill->setVisible(fill != 0);
     FormFill->update();
     InputShapeUpdate();
+    // Drawing took the keys (a click on the overlay); pass-through gives them back to the
+    // application the user was in.
+    if (DzMode == 0) FocusGiveBack(AllOurWindows());
 }
 
 void TFrmMain::DesktopOpen() {

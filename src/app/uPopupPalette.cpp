@@ -57,7 +57,10 @@ void TPopupPanel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TPopupPalette::TPopupPalette(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Override-redirect like the overlay, which stacks it above itself: a managed window would stay
+    // under a full-screen window the manager puts above everything.
+    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Opening a palette must not take the keyboard from the application the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
