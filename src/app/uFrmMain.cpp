@@ -2,6 +2,7 @@
 // other windows and polls the mode key.
 #include "uFrmMain.h"
 
+#include "Compositor.h"
 #include "GlobalInput.h"
 #include "KeyCodes.h"
 #include "Monitors.h"
@@ -12,11 +13,13 @@
 #include "uDZCursor.h"
 #include "uDZImage.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <utility>
 
 TFrmMain* FrmMain = nullptr;
 TFrmSetup* FrmSetup = nullptr;
@@ -160,6 +163,7 @@ void TFrmMain::FormCreate() {
     RectModalShadow->installEventFilter(this);
     AttachCursor(this, DzImage);
     StockPenSet(0);
+    CompositorFollow();
     DzMode = 0;
     DzModeSet(0);
     GridLayoutMenu->setParent(DzImage);
@@ -230,13 +234,29 @@ void TFrmMain::StackKeep() {
 }
 
 void TFrmMain::TimerDtpTimer() {
+    // A desktop canvas waiting for the screen lets the interface paint; nothing else runs then.
+    if (FSwitching) return;
     StackKeep();
     FocusFollow(AllOurWindows());
+    CompositorFollow();
+    ModeKeyPoll();
+}
+
+void TFrmMain::ModeKeyPoll() {
     if (SetupValues.ModeKey == 0) return;
     const int modeKey = ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)];
     // A tap shorter than the tick falls between two polls; the press count still shows it, so the
     // tick treats it as seen held and the next one as the release.
     const unsigned presses = KeyPressCount(modeKey);
+    // Keys pressed in a dialog of ours belong to the dialog (Esc cancels it): they never toggle,
+    // not even once the dialog has gone and the key comes up.
+    if (QApplication::activeModalWidget()) FModeKeyMuted = true;
+    if (FModeKeyMuted) {
+        FModeKeyPresses = presses;
+        isImgModeClicked = 0;
+        if (!QApplication::activeModalWidget() && !KeyIsDown(modeKey)) FModeKeyMuted = false;
+        return;
+    }
     if (modeKey != FModeKeyPolled) {
         // A new mode key (first tick, or changed in the setup dialog): its earlier presses are
         // not taps we missed.
@@ -247,12 +267,36 @@ void TFrmMain::TimerDtpTimer() {
     FModeKeyPresses = presses;
     if (isImgModeClicked == 1) {
         if (down) return;
-        // Cleared first: the mode switch lets the event loop run.
+        // Cleared first: the mode switch lets the interface paint.
         isImgModeClicked = 0;
         ImgModeClick(ImgMode);
     } else if (down) {
         isImgModeClicked = 1;
     }
+}
+
+void TFrmMain::CompositorFollow() {
+    const bool composited = CompositorRunning();
+    if (composited == FComposited) return;
+    FComposited = composited;
+    if (!composited) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fputs(
+                "No compositing manager runs: translucent pixels cannot be shown, so markers are drawn "
+                "opaque and the desktop shows only beside what is drawn.\n",
+                stderr);
+    }
+    CompositorApply();
+}
+
+void TFrmMain::CompositorApply() {
+    if (!DzImage) return;
+    DzImage->SetOpaqueShow(!FComposited);
+    // Drawing on the desktop needs its picture when the window cannot show the desktop through.
+    DzImage->SetDesktopShown(!FComposited && DzMode == 1);
+    FShapeValid = false;
+    InputShapeUpdate();
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {

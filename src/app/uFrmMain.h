@@ -122,8 +122,15 @@ public:
     // What takes pointer input in desktop pass-through: the surface's picture with the toolbar
     // buttons on it, one pixel per window pixel (alpha 0: the click goes to the window below).
     QImage InputShapeShown() const;
-    // Recomputes the window's input region now when what is shown changed since the last time.
+    // Recomputes the window's input region (and, without a compositing manager, the region it
+    // shows) now when what is shown changed since the last time.
     void InputShapeUpdate();
+    // Whether a compositing manager shows the window's translucent pixels; followed at every tick.
+    bool Composited() const { return FComposited; }
+    // Looks whether a compositing manager runs and adapts what the window shows when that changed.
+    void CompositorFollow();
+    // True while a desktop canvas waits for the screen before taking its picture.
+    bool Switching() const { return FSwitching; }
     // How often the input region was actually recomputed (for tests and tuning).
     int InputShapeCount() const { return FShapeCount; }
 
@@ -224,7 +231,8 @@ private:
     // computation, and only when its inputs changed.
     QTimer FShapeTimer;
     struct TShapeKey {
-        bool full = true; // the whole window takes input
+        bool full = true;     // the whole window takes input
+        bool bounded = false; // the window shows only what takes input (no compositing manager)
         qint64 bitmap = 0;
         QRect menu;
         std::vector<QRect> buttons;
@@ -234,6 +242,15 @@ private:
     bool FShapeValid = false;
     int FShapeCount = 0;
     std::unique_ptr<QObject> FStackWatch;
+    bool FComposited = true;
+    bool FSwitching = false;
+    // The mode key is not polled while a dialog of ours is up, nor afterwards until it is seen up:
+    // the key that closed the dialog must not toggle the mode.
+    bool FModeKeyMuted = false;
+    // Leaves the mode key alone until it is released (after a dialog that ran without the timer).
+    void ModeKeyMute() { FModeKeyMuted = true; }
+    void ModeKeyPoll();
+    void CompositorApply();
 };
 
 // The forms of the program, created in this order at start.

@@ -96,6 +96,7 @@ void TFrmMain::AcOpenExecute() {
         PictFileName = OpenDialog1->selectedFiles().constFirst();
         DzModeSet(3);
     }
+    ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
 }
@@ -141,6 +142,7 @@ void TFrmMain::AcSaveExecute() {
             ErrorShow(QString::fromStdString(e.what()));
         }
     }
+    ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
 }

@@ -68,19 +68,24 @@ bool Near(QRgb a, QRgb b) {
 }
 
 // Reads the pixel at p until it does (near) or does not look like colour, or the deadline passes.
-bool PixelWait(QPoint p, QRgb colour, bool near, const QDeadlineTimer& deadline) {
+bool PixelWait(QPoint p, QRgb colour, bool near, const QDeadlineTimer& deadline,
+               const std::function<void()>& idle) {
     for (;;) {
         const std::optional<QRgb> shown = ScreenPixel(p);
         if (!shown) return false;
         if (Near(*shown, colour) == near) return true;
         if (deadline.hasExpired()) return false;
-        QThread::usleep(500);
+        idle();
     }
 }
 
 } // namespace
 
 bool WindowFrameOnScreen(QWidget* window, int timeoutMs) {
+    return WindowFrameOnScreen(window, timeoutMs, [] { QThread::usleep(500); });
+}
+
+bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<void()>& idle) {
     if (!window) return false;
     const QDeadlineTimer deadline(timeoutMs);
     const QPoint corner = window->mapToGlobal(QPoint(0, 0));
@@ -101,9 +106,30 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs) {
         const TFrameMarker shown(window, marker);
         window->repaint();
         ServerSync();
-        seen = PixelWait(corner, marker, true, deadline);
+        seen = PixelWait(corner, marker, true, deadline, idle);
     }
     window->repaint(QRect(0, 0, 1, 1));
     ServerSync();
-    return PixelWait(corner, marker, false, deadline) && seen;
+    return PixelWait(corner, marker, false, deadline, idle) && seen;
+}
+
+bool ScreenSettle(const QRect& area, int timeoutMs, const std::function<void()>& idle) {
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen) return false;
+    const QRect g = screen->geometry();
+    const QRect r = area.translated(-g.topLeft());
+    const QDeadlineTimer deadline(timeoutMs);
+    ServerSync();
+    QImage before = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    for (;;) {
+        // Windows repaint what they got back within a frame or two when they are not busy.
+        const QDeadlineTimer step(20);
+        while (!step.hasExpired() && !deadline.hasExpired())
+            idle();
+        ServerSync();
+        QImage now = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+        if (now == before) return true;
+        if (deadline.hasExpired()) return false;
+        before = std::move(now);
+    }
 }

@@ -4,6 +4,9 @@
 // previous frame.
 #pragma once
 
+#include <functional>
+
+class QRect;
 class QWidget;
 
 // Paints window at once and waits until the screen shows that frame, for at most timeoutMs.
@@ -11,3 +14,11 @@ class QWidget;
 // shown, the screen cannot be read, another window covers its corner) or the deadline passed.
 // Either way the window has painted and the server has carried out its requests.
 bool WindowFrameOnScreen(QWidget* window, int timeoutMs);
+// The same, calling idle between two looks at the screen (to let the interface paint) instead of
+// sleeping.
+bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<void()>& idle);
+
+// Waits until the screen inside area (global coordinates) stops changing, for at most timeoutMs,
+// calling idle between looks: windows uncovered a moment ago have painted again. True when it
+// settled.
+bool ScreenSettle(const QRect& area, int timeoutMs, const std::function<void()>& idle);

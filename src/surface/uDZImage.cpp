@@ -83,6 +83,12 @@ void TDZImage::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect r = event->rect();
     painter.fillRect(r, Qt::transparent);
+    if (FOpaqueShow) {
+        QImage part = FBitmap.copy(r & FBitmap.rect());
+        PixelsOpaque(part);
+        painter.drawImage((r & FBitmap.rect()).topLeft(), part);
+        return;
+    }
     painter.drawImage(r.topLeft(), FBitmap, r);
 }
 

@@ -4,6 +4,8 @@
 #include "E2EUtil.h"
 
 #include <gtest/gtest.h>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 namespace {
@@ -21,16 +23,31 @@ void ModeKey(bool drawing) {
     ASSERT_TRUE(WaitForPixel({960, 1}, Crimson, drawing)) << (drawing ? "no frame" : "frame stays");
 }
 
+QString Bed() {
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("HALVINE_BED"));
+}
+
+// The full-screen window of a presentation, with the keyboard focus.
+class TPresentation : public TClickRecorder {
+public:
+    TPresentation() : TClickRecorder(QRect(0, 0, 1920, 1080), Green) {}
+    bool Start() {
+        showFullScreen();
+        if (!QTest::qWaitForWindowExposed(this)) return false;
+        // A click gives it the focus whether a window manager decides (it may refuse a program's
+        // own request) or not.
+        activateWindow();
+        XClick({960, 540});
+        return WaitFor([&] { return isActiveWindow(); }) && WaitForPixel({700, 700}, Green);
+    }
+};
+
 } // namespace
 
 TEST(DesktopsE2E, FullScreenPresentationIsDrawnOverAndKeepsTheFocus) {
     REQUIRE_X11();
-    TClickRecorder show(QRect(0, 0, 1920, 1080), Green);
-    show.showFullScreen();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&show));
-    show.activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return show.isActiveWindow(); })) << "the presentation has no focus";
-    ASSERT_TRUE(WaitForPixel({700, 700}, Green));
+    TPresentation show;
+    ASSERT_TRUE(show.Start()) << "the presentation has no focus";
 
     TOverlayProcess overlay(Ini);
     ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
@@ -62,4 +79,83 @@ TEST(DesktopsE2E, FullScreenPresentationIsDrawnOverAndKeepsTheFocus) {
     XClick({650, 500});
     QTest::qWait(300);
     EXPECT_EQ(show.Presses, presses + 1) << "the click on the stroke reached the presentation";
+}
+
+TEST(DesktopsE2E, DialogsShowAboveTheOverlayAndEscThatClosesThemKeepsTheMode) {
+    REQUIRE_X11();
+    // One window manager is enough: the key handling is the same everywhere.
+    if (Bed() != QLatin1String("openbox")) GTEST_SKIP() << "runs on the openbox bed";
+    TPresentation show;
+    ASSERT_TRUE(show.Start()) << "the presentation has no focus";
+    TOverlayProcess overlay(Ini);
+    ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
+    ModeKey(true);
+
+    struct TCase {
+        const char* title;
+        int tile; // in the menu palette
+    };
+    for (const TCase& c :
+         {TCase{"About", 15}, TCase{"Open", 9}, TCase{"Save Image File", 10}, TCase{"Setup", 16}}) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromLatin1(c.title);
+        XClick(TopRight::Menu);
+        ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside, 0xFF666666)) << "no menu palette";
+        XClick(MenuPalette::Tile(c.tile));
+        ASSERT_TRUE(WaitFor([&] { return WindowShown(title); }, 10000)) << "no dialog";
+        const QRect dialog = WindowGeometry(title);
+        // The overlay's shadow dims the presentation; the dialog lies above both.
+        const auto dialogShown = [&] {
+            const QImage shot = Screenshot();
+            const QPoint middle = dialog.center();
+            return !PixelNear(shot, middle, Green, 60) && !PixelNear(shot, middle, 0xFF48A248, 40);
+        };
+        EXPECT_TRUE(WaitFor(dialogShown, 3000)) << "the dialog is under the overlay";
+        HoldKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitFor([&] { return !WindowShown(title); })) << "Esc did not close the dialog";
+        QTest::qWait(1000);
+        EXPECT_TRUE(WaitForPixel({960, 1}, Crimson, true, 1000)) << "Esc in the dialog switched the mode";
+        EXPECT_EQ(show.Presses, 1) << "a click reached the presentation";
+    }
+}
+
+TEST(DesktopsE2E, CompositorStartedAndStoppedWhileTheOverlayRuns) {
+    REQUIRE_X11();
+    if (Bed() != QLatin1String("bare")) GTEST_SKIP() << "runs on the bed without a compositing manager";
+    TClickRecorder below(QRect(300, 300, 800, 500), Green);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    ASSERT_TRUE(WaitForPixel({700, 700}, Green));
+    TOverlayProcess overlay(Ini);
+    ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
+    ModeKey(true);
+    XDrag({{500, 500}, {560, 500}, {620, 500}, {680, 500}, {740, 500}, {800, 500}});
+    ASSERT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is not drawn";
+    ModeKey(false);
+
+    // Whatever runs, the desktop shows beside the stroke, the stroke shows, clicks beside it pass,
+    // and drawing shows the desktop too.
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(WaitForPixel({700, 700}, Green)) << "the desktop is hidden";
+        EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is hidden";
+        const int presses = below.Presses;
+        XClick({700, 700});
+        EXPECT_TRUE(WaitFor([&] { return below.Presses > presses; })) << "the click did not pass";
+        ModeKey(true);
+        EXPECT_TRUE(WaitForPixel({700, 700}, Green)) << "the desktop is hidden while drawing";
+        EXPECT_TRUE(PixelNear(Screenshot(), {650, 500}, Red));
+        ModeKey(false);
+    };
+    check("no compositing manager");
+    QProcess compositor;
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    // The overlay looks at every tick.
+    QTest::qWait(1000);
+    check("a compositing manager started");
+    compositor.terminate();
+    compositor.waitForFinished();
+    QTest::qWait(1000);
+    check("the compositing manager stopped");
 }
