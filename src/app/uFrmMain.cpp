@@ -250,11 +250,16 @@ void TFrmMain::ModeKeyPoll() {
     const unsigned presses = KeyPressCount(modeKey);
     // Keys pressed in a dialog of ours belong to the dialog (Esc cancels it): they never toggle,
     // not even once the dialog has gone and the key comes up.
-    if (QApplication::activeModalWidget()) FModeKeyMuted = true;
-    if (FModeKeyMuted) {
+    // The key's raw events come over a connection of their own and may arrive a little after the
+    // dialog has gone, so the key must be seen up on a few ticks in a row first.
+    if (QApplication::activeModalWidget()) FModeKeyMuted = ModeKeyMuteTicks;
+    if (FModeKeyMuted > 0) {
         FModeKeyPresses = presses;
         isImgModeClicked = 0;
-        if (!QApplication::activeModalWidget() && !KeyIsDown(modeKey)) FModeKeyMuted = false;
+        if (QApplication::activeModalWidget() || KeyIsDown(modeKey))
+            FModeKeyMuted = ModeKeyMuteTicks;
+        else
+            --FModeKeyMuted;
         return;
     }
     if (modeKey != FModeKeyPolled) {

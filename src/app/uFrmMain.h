@@ -246,9 +246,10 @@ private:
     bool FSwitching = false;
     // The mode key is not polled while a dialog of ours is up, nor afterwards until it is seen up:
     // the key that closed the dialog must not toggle the mode.
-    bool FModeKeyMuted = false;
+    static constexpr int ModeKeyMuteTicks = 2;
+    int FModeKeyMuted = 0; // ticks to go
     // Leaves the mode key alone until it is released (after a dialog that ran without the timer).
-    void ModeKeyMute() { FModeKeyMuted = true; }
+    void ModeKeyMute() { FModeKeyMuted = ModeKeyMuteTicks; }
     void ModeKeyPoll();
     void CompositorApply();
 };

@@ -93,7 +93,7 @@ void TFrmMain::DesktopOpen() {
             // screen instead, and the windows below paint what they get back.
             RectBlank->repaint();
             BoundingShapeSet(this, QImage());
-            ScreenSettle(geometry(), DesktopBlankWaitMs, idle);
+            if (isVisible()) ScreenSettle(geometry(), DesktopBlankWaitMs, idle);
         }
         DzImage->Open(pmDesktop, QString());
     }

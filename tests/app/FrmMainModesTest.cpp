@@ -298,13 +298,16 @@ TEST_F(AppTest, ModeKeyPressedInADialogOfOursNeverToggles) {
     struct TCase {
         const char* name;
         void (TFrmMain::*action)();
-        bool ticksDuringDialog; // the file dialogs stop the timer
+        // The file dialogs stop the timer; the others may come and go between two ticks too.
+        bool ticksDuringDialog;
     };
     const std::vector<TCase> cases{
         {"Open", &TFrmMain::AcOpenExecute, false},
         {"Save", &TFrmMain::AcSaveExecute, false},
         {"About", &TFrmMain::AcAboutExecute, true},
+        {"About, closed between two ticks", &TFrmMain::AcAboutExecute, false},
         {"Setup", &TFrmMain::AcSetupExecute, true},
+        {"Setup, closed between two ticks", &TFrmMain::AcSetupExecute, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

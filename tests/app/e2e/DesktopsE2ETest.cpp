@@ -37,8 +37,12 @@ public:
         // A click gives it the focus whether a window manager decides (it may refuse a program's
         // own request) or not.
         activateWindow();
-        XClick({960, 540});
-        return WaitFor([&] { return isActiveWindow(); }) && WaitForPixel({700, 700}, Green);
+        for (int i = 0; i < 3 && !isActiveWindow(); ++i) {
+            XClick({960, 540});
+            WaitFor([&] { return isActiveWindow(); }, 2000);
+        }
+        Presses = 0;
+        return isActiveWindow() && WaitForPixel({700, 700}, Green);
     }
 };
 
@@ -115,7 +119,7 @@ TEST(DesktopsE2E, DialogsShowAboveTheOverlayAndEscThatClosesThemKeepsTheMode) {
         ASSERT_TRUE(WaitFor([&] { return !WindowShown(title); })) << "Esc did not close the dialog";
         QTest::qWait(1000);
         EXPECT_TRUE(WaitForPixel({960, 1}, Crimson, true, 1000)) << "Esc in the dialog switched the mode";
-        EXPECT_EQ(show.Presses, 1) << "a click reached the presentation";
+        EXPECT_EQ(show.Presses, 0) << "a click reached the presentation";
     }
 }
 
