@@ -67,6 +67,10 @@ public:
     // two (12-21 ms seen); a starved one on a busy machine can take far longer, and a picture taken
     // too early keeps the overlay in the zoomed desktop for good.
     static constexpr int DesktopBlankWaitMs = 500;
+    // What the window shows just before it leaves the screen for that picture without a
+    // compositing manager: a black no desktop shows exactly, so the moment looks like the black a
+    // transparent window shows there anyway.
+    static constexpr TAlphaColor UncoverColor = 0xFF010203;
     // Widths the kind palette gives when the kind family changes between pen and marker.
     static constexpr float DefPenWidth = 3.0f;
     static constexpr float DefMarkerWidth = 25.0f;

@@ -90,10 +90,14 @@ void TFrmMain::DesktopOpen() {
             WindowFrameOnScreen(this, DesktopBlankWaitMs, idle);
         } else {
             // Transparent pixels show black without a compositing manager: the window leaves the
-            // screen instead, and the windows below paint what they get back.
+            // screen instead. The screen keeps its last picture until the windows below have
+            // painted what they got back; that picture is a colour of its own, so its going shows
+            // when they have.
+            RectBlank->Fill = UncoverColor;
             RectBlank->repaint();
             BoundingShapeSet(this, QImage());
-            if (isVisible()) ScreenSettle(geometry(), DesktopBlankWaitMs, idle);
+            if (isVisible()) ScreenUncovered(geometry(), UncoverColor, DesktopBlankWaitMs, idle);
+            RectBlank->Fill = 0;
         }
         DzImage->Open(pmDesktop, QString());
     }

@@ -7,6 +7,8 @@
 #include "uDZImage.h"
 #include "uPopupPalette.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -157,6 +159,12 @@ void TFrmMain::PopupShow() {
     if (monitor < MonitorRects.size()) {
         const TRect& m = MonitorRects[monitor];
         r = QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top);
+    }
+    // Without a compositing manager the grey would be shown opaque, hiding the screen: it dims a
+    // picture of the screen taken now instead (the palette is not on it yet).
+    if (!popup.isVisible()) {
+        popup.RectShadow->Backdrop = QImage();
+        if (!FComposited) MonitorCapture(SetupValues.CaptureMonitor, popup.RectShadow->Backdrop);
     }
     popup.ShowOn(r);
 }

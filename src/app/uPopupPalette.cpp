@@ -11,6 +11,14 @@ TPopupShadow::TPopupShadow(QWidget* AParent) : QWidget(AParent) {
 void TPopupShadow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (Backdrop.isNull()) {
+        painter.fillRect(event->rect(), QColor::fromRgba(TPopupPalette::ShadowColor));
+        return;
+    }
+    // The picture covers the window whatever its pixel ratio; the grey lies over it as a
+    // compositing manager would lay it over the screen.
+    painter.drawImage(rect(), Backdrop);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(event->rect(), QColor::fromRgba(TPopupPalette::ShadowColor));
 }
 

@@ -113,23 +113,29 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<voi
     return PixelWait(corner, marker, false, deadline, idle) && seen;
 }
 
-bool ScreenSettle(const QRect& area, int timeoutMs, const std::function<void()>& idle) {
+bool ScreenUncovered(const QRect& area, unsigned colour, int timeoutMs, const std::function<void()>& idle) {
     QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen) return false;
-    const QRect g = screen->geometry();
-    const QRect r = area.translated(-g.topLeft());
+    const QRect r = area.translated(-screen->geometry().topLeft());
     const QDeadlineTimer deadline(timeoutMs);
-    ServerSync();
-    QImage before = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    for (;;) {
-        // Windows repaint what they got back within a frame or two when they are not busy.
-        const QDeadlineTimer step(20);
-        while (!step.hasExpired() && !deadline.hasExpired())
-            idle();
+    const auto covered = [&] {
         ServerSync();
-        QImage now = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-        if (now == before) return true;
+        const QImage shot = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        // Every fourth pixel of every fourth row: no window is that small.
+        for (int y = 0; y < shot.height(); y += 4) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = 0; x < shot.width(); x += 4)
+                if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+        }
+        return false;
+    };
+    while (covered()) {
         if (deadline.hasExpired()) return false;
-        before = std::move(now);
+        const QDeadlineTimer step(5);
+        while (!step.hasExpired())
+            idle();
     }
+    return true;
 }

@@ -18,7 +18,9 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs);
 // sleeping.
 bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<void()>& idle);
 
-// Waits until the screen inside area (global coordinates) stops changing, for at most timeoutMs,
-// calling idle between looks: windows uncovered a moment ago have painted again. True when it
-// settled.
-bool ScreenSettle(const QRect& area, int timeoutMs, const std::function<void()>& idle);
+// Waits until no pixel inside area (global coordinates) shows colour any more, for at most
+// timeoutMs, calling idle between looks. A window that painted itself in that colour and then left
+// the screen learns so when the windows it uncovered have painted again: without a compositing
+// manager the screen keeps a window's last picture where the windows below have not repainted
+// yet. True when the colour went.
+bool ScreenUncovered(const QRect& area, unsigned colour, int timeoutMs, const std::function<void()>& idle);

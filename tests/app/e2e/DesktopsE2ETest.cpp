@@ -12,6 +12,8 @@ namespace {
 
 constexpr QRgb Green = 0xFF00C000; // the full-screen window
 constexpr QRgb Crimson = 0xFFDC143C;
+// Green under the grey shadow of a palette or a dialog.
+constexpr QRgb DimmedGreen = 0xFF48A248;
 constexpr QRgb Red = 0xFFFF0000; // stocked pen 0
 
 const QString Ini =
@@ -69,6 +71,8 @@ TEST(DesktopsE2E, FullScreenPresentationIsDrawnOverAndKeepsTheFocus) {
     EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is not drawn";
     EXPECT_TRUE(PixelNear(Screenshot(), {700, 700}, Green)) << "the presentation does not show while drawing";
     EXPECT_EQ(show.Presses, presses) << "the drag reached the presentation";
+    // Drawing takes the keys, so the digits choose pens instead of reaching the presentation.
+    EXPECT_TRUE(WaitFor([&] { return !show.isActiveWindow(); })) << "the overlay did not take the focus";
 
     ModeKey(false);
     EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is gone in pass-through";
@@ -112,7 +116,7 @@ TEST(DesktopsE2E, DialogsShowAboveTheOverlayAndEscThatClosesThemKeepsTheMode) {
         const auto dialogShown = [&] {
             const QImage shot = Screenshot();
             const QPoint middle = dialog.center();
-            return !PixelNear(shot, middle, Green, 60) && !PixelNear(shot, middle, 0xFF48A248, 40);
+            return !PixelNear(shot, middle, Green, 60) && !PixelNear(shot, middle, DimmedGreen, 40);
         };
         EXPECT_TRUE(WaitFor(dialogShown, 3000)) << "the dialog is under the overlay";
         HoldKey(QStringLiteral("Escape"));
@@ -150,8 +154,22 @@ TEST(DesktopsE2E, CompositorStartedAndStoppedWhileTheOverlayRuns) {
         EXPECT_TRUE(WaitForPixel({700, 700}, Green)) << "the desktop is hidden while drawing";
         EXPECT_TRUE(PixelNear(Screenshot(), {650, 500}, Red));
         ModeKey(false);
+        // The frame goes as the switch begins; without a compositing manager the window leaves the
+        // screen while the desktop's picture is taken, and the stroke shows again when it is back.
+        EXPECT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is hidden after the switch";
     };
     check("no compositing manager");
+    // A palette dims the screen as it was, not a grey that hides it.
+    // (A click while the window is off the screen for the desktop's picture reaches the desktop:
+    // one more try.)
+    for (int i = 0; i < 2 && !PixelNear(Screenshot(), MenuPalette::PanelInside, 0xFF666666); ++i) {
+        XClick(TopRight::Menu);
+        WaitForPixel(MenuPalette::PanelInside, 0xFF666666, true, 2000);
+    }
+    ASSERT_TRUE(PixelNear(Screenshot(), MenuPalette::PanelInside, 0xFF666666)) << "no menu palette";
+    EXPECT_TRUE(PixelNear(Screenshot(), {700, 700}, DimmedGreen)) << "the palette hides the desktop";
+    XClick({100, 1000}); // on the grey: closes the palette
+    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside, 0xFF666666, false)) << "the palette stays";
     QProcess compositor;
     compositor.start(QStringLiteral("xcompmgr"), {});
     ASSERT_TRUE(compositor.waitForStarted());
