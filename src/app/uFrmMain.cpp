@@ -2,21 +2,25 @@
 // other windows and polls the mode key.
 #include "uFrmMain.h"
 
+#include "Compositor.h"
 #include "GlobalInput.h"
 #include "KeyCodes.h"
 #include "Monitors.h"
+#include "OverlayStacking.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
 #include "uDZCursor.h"
 #include "uDZImage.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <utility>
 
 TFrmMain* FrmMain = nullptr;
 TFrmSetup* FrmSetup = nullptr;
@@ -54,7 +58,10 @@ void TFillRect::paintEvent(QPaintEvent* event) {
 }
 
 TFrmMain::TFrmMain(QWidget* AParent)
-    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Override-redirect: window managers put a focused full-screen window above every window they
+    // manage, so the overlay keeps out of their hands and stacks itself (TimerDtpTimer).
+    : QWidget(AParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint) {
     setWindowTitle(QStringLiteral("Dezora Desktop"));
     setAttribute(Qt::WA_TranslucentBackground);
     // Appearing must not take the focus from the application the user works in; a click on the
@@ -169,6 +176,7 @@ void TFrmMain::FormCreate() {
     RectModalShadow->installEventFilter(this);
     AttachCursor(this, DzImage);
     StockPenSet(0);
+    CompositorFollow();
     DzMode = 0;
     DzModeSet(0);
     GridLayoutMenu->setParent(DzImage);
@@ -180,6 +188,7 @@ void TFrmMain::FormCreate() {
     isImgModeClicked = 0;
     isFirst = true;
     TimerDtp.start();
+    FStackWatch = StackWatchStart([this] { StackKeep(); });
 }
 
 void TFrmMain::WindowToMonitor() {
@@ -246,25 +255,60 @@ bool TFrmMain::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+std::vector<QWidget*> TFrmMain::OurWindows() const {
+    std::vector<QWidget*> ours;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow()) ours.push_back(w);
+    return ours;
+}
+
+std::vector<QWidget*> TFrmMain::AllOurWindows() const {
+    std::vector<QWidget*> ours = OurWindows();
+    ours.push_back(const_cast<TFrmMain*>(this));
+    return ours;
+}
+
+void TFrmMain::StackKeep() {
+    // Our own dialogs and palettes belong above the overlay, everything else below it, whatever
+    // the window manager (or none) would do.
+    StackOverlay(this, OurWindows());
+}
+
 void TFrmMain::TimerDtpTimer() {
+    // A desktop canvas waiting for the screen lets the interface paint; nothing else runs then.
+    if (FSwitching) return;
     // Monitors come and go (a cable, a docking station, xrandr): looked at once a second, besides
     // Qt's own screen signals.
     if (++FMonitorTicks >= 1000 / TimerDtpInterval) {
         FMonitorTicks = 0;
         MonitorsFollow();
     }
-    if (!IsActiveWindow(this)) {
-        RaiseWithoutActivate(this);
-        // Our own dialogs and palettes belong above the overlay, whichever one the window
-        // manager (or none) would put on top.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && w->isWindow()) RaiseWithoutActivate(w);
-    }
+    StackKeep();
+    FocusFollow(AllOurWindows());
+    CompositorFollow();
+    ModeKeyPoll();
+}
+
+void TFrmMain::ModeKeyPoll() {
     if (SetupValues.ModeKey == 0) return;
     const int modeKey = ModeKeyCodes[static_cast<size_t>(SetupValues.ModeKey)];
     // A tap shorter than the tick falls between two polls; the press count still shows it, so the
     // tick treats it as seen held and the next one as the release.
     const unsigned presses = KeyPressCount(modeKey);
+    // Keys pressed in a dialog of ours belong to the dialog (Esc cancels it): they never toggle,
+    // not even once the dialog has gone and the key comes up.
+    // The key's raw events come over a connection of their own and may arrive a little after the
+    // dialog has gone, so the key must be seen up on a few ticks in a row first.
+    if (QApplication::activeModalWidget()) FModeKeyMuted = ModeKeyMuteTicks;
+    if (FModeKeyMuted > 0) {
+        FModeKeyPresses = presses;
+        isImgModeClicked = 0;
+        if (QApplication::activeModalWidget() || KeyIsDown(modeKey))
+            FModeKeyMuted = ModeKeyMuteTicks;
+        else
+            --FModeKeyMuted;
+        return;
+    }
     if (modeKey != FModeKeyPolled) {
         // A new mode key (first tick, or changed in the setup dialog): its earlier presses are
         // not taps we missed.
@@ -275,12 +319,36 @@ void TFrmMain::TimerDtpTimer() {
     FModeKeyPresses = presses;
     if (isImgModeClicked == 1) {
         if (down) return;
-        // Cleared first: the mode switch lets the event loop run.
+        // Cleared first: the mode switch lets the interface paint.
         isImgModeClicked = 0;
         ImgModeClick(ImgMode);
     } else if (down) {
         isImgModeClicked = 1;
     }
+}
+
+void TFrmMain::CompositorFollow() {
+    const bool composited = CompositorRunning();
+    if (composited == FComposited) return;
+    FComposited = composited;
+    if (!composited) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fputs(
+                "No compositing manager runs: translucent pixels cannot be shown, so markers are drawn "
+                "opaque and the desktop shows only beside what is drawn.\n",
+                stderr);
+    }
+    CompositorApply();
+}
+
+void TFrmMain::CompositorApply() {
+    if (!DzImage) return;
+    DzImage->SetOpaqueShow(!FComposited);
+    // Drawing on the desktop needs its picture when the window cannot show the desktop through.
+    DzImage->SetDesktopShown(!FComposited && DzMode == 1);
+    FShapeValid = false;
+    InputShapeUpdate();
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {
@@ -298,7 +366,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         // A click on the overlay makes it the active window the way a window manager would, so
         // that the digit and keypad shortcuts reach it.
-        if (watched == DzImage && !isActiveWindow()) activateWindow();
+        // Never in pass-through: the application below keeps the keys.
+        if (watched == DzImage && DzMode != 0 && !isActiveWindow()) FocusTake(this, AllOurWindows());
         break;
     case QEvent::Paint:
     case QEvent::Show:

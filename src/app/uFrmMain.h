@@ -67,6 +67,10 @@ public:
     // two (12-21 ms seen); a starved one on a busy machine can take far longer, and a picture taken
     // too early keeps the overlay in the zoomed desktop for good.
     static constexpr int DesktopBlankWaitMs = 500;
+    // What the window shows just before it leaves the screen for that picture without a
+    // compositing manager: a black no desktop shows exactly, so the moment looks like the black a
+    // transparent window shows there anyway.
+    static constexpr TAlphaColor UncoverColor = 0xFF010203;
     // Widths the kind palette gives when the kind family changes between pen and marker.
     static constexpr float DefPenWidth = 3.0f;
     static constexpr float DefMarkerWidth = 25.0f;
@@ -129,8 +133,15 @@ public:
     // What takes pointer input in desktop pass-through: the surface's picture with the toolbar
     // buttons on it, one pixel per window pixel (alpha 0: the click goes to the window below).
     QImage InputShapeShown() const;
-    // Recomputes the window's input region now when what is shown changed since the last time.
+    // Recomputes the window's input region (and, without a compositing manager, the region it
+    // shows) now when what is shown changed since the last time.
     void InputShapeUpdate();
+    // Whether a compositing manager shows the window's translucent pixels; followed at every tick.
+    bool Composited() const { return FComposited; }
+    // Looks whether a compositing manager runs and adapts what the window shows when that changed.
+    void CompositorFollow();
+    // True while a desktop canvas waits for the screen before taking its picture.
+    bool Switching() const { return FSwitching; }
     // How often the input region was actually recomputed (for tests and tuning).
     int InputShapeCount() const { return FShapeCount; }
 
@@ -220,6 +231,12 @@ private:
     void WindowToMonitor();
     void DesktopOpen();
     void InputShapeSchedule();
+    // Our shown top-level windows other than the overlay: dialogs, palettes, message boxes.
+    std::vector<QWidget*> OurWindows() const;
+    // The same with the overlay.
+    std::vector<QWidget*> AllOurWindows() const;
+    // Puts the overlay back above other windows, and ours above it, when something changed that.
+    void StackKeep();
 
     std::vector<TDZ3WebBtn*> FMenuOrder;
     // Ticks of TimerDtp since the monitors were last read.
@@ -231,7 +248,8 @@ private:
     // computation, and only when its inputs changed.
     QTimer FShapeTimer;
     struct TShapeKey {
-        bool full = true; // the whole window takes input
+        bool full = true;     // the whole window takes input
+        bool bounded = false; // the window shows only what takes input (no compositing manager)
         qint64 bitmap = 0;
         QRect menu;
         std::vector<QRect> buttons;
@@ -240,6 +258,17 @@ private:
     TShapeKey FShapeKey;
     bool FShapeValid = false;
     int FShapeCount = 0;
+    std::unique_ptr<QObject> FStackWatch;
+    bool FComposited = true;
+    bool FSwitching = false;
+    // The mode key is not polled while a dialog of ours is up, nor afterwards until it is seen up:
+    // the key that closed the dialog must not toggle the mode.
+    static constexpr int ModeKeyMuteTicks = 2;
+    int FModeKeyMuted = 0; // ticks to go
+    // Leaves the mode key alone until it is released (after a dialog that ran without the timer).
+    void ModeKeyMute() { FModeKeyMuted = ModeKeyMuteTicks; }
+    void ModeKeyPoll();
+    void CompositorApply();
 };
 
 // The forms of the program, created in this order at start.

@@ -26,6 +26,7 @@ void TFrmMain::PenSet(const TStockPen& APen) {
 
 void TFrmMain::ErrorShow(const QString& AText) {
     QMessageBox::critical(this, windowTitle(), AText);
+    ModeKeyMute();
 }
 
 void TFrmMain::Ac2ndExecute() {}
@@ -33,6 +34,8 @@ void TFrmMain::Ac2ndExecute() {}
 void TFrmMain::AcAboutExecute() {
     ModalShadowShow();
     if (FrmAbout) FrmAbout->exec();
+    // A dialog may come and go between two ticks: the key that closed it is left alone here too.
+    ModeKeyMute();
     ModalShadowFade();
 }
 
@@ -96,6 +99,7 @@ void TFrmMain::AcOpenExecute() {
         PictFileName = OpenDialog1->selectedFiles().constFirst();
         DzModeSet(3);
     }
+    ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
 }
@@ -141,6 +145,7 @@ void TFrmMain::AcSaveExecute() {
             ErrorShow(QString::fromStdString(e.what()));
         }
     }
+    ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
 }
@@ -162,6 +167,7 @@ void TFrmMain::AcSetupExecute() {
         }
         monitorChanged = FrmSetup->MonitorChanged;
         toolbarChanged = FrmSetup->ToolbarChanged;
+        ModeKeyMute();
     }
     if (monitorChanged) WindowToMonitor();
     if (toolbarChanged) MenuLayout();

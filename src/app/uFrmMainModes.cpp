@@ -2,13 +2,17 @@
 // canvas with its own history, and the window's input region that lets clicks through in mode 0.
 #include "uFrmMain.h"
 
+#include "Compositor.h"
 #include "DzError.h"
 #include "FrameOnScreen.h"
 #include "OverlayShape.h"
+#include "OverlayStacking.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
 #include "uDZ3WebBtn.h"
 #include "uDZImage.h"
+
+#include <QCoreApplication>
 
 void TFrmMain::DzModeSet(int AMode) {
     FCanvasRemake = false; // the canvas is made here and now
@@ -24,6 +28,7 @@ void TFrmMain::DzModeSet(int AMode) {
     switch (AMode) {
     case 1:
     case 0:
+        DzImage->SetDesktopShown(!FComposited && AMode == 1);
         DesktopOpen();
         DzImage->SetDzManager(DzMngs[0].get());
         next = AMode;
@@ -64,19 +69,43 @@ void TFrmMain::DzModeSet(int AMode) {
     FormFill->setVisible(fill != 0);
     FormFill->update();
     InputShapeUpdate();
+    // Drawing took the keys (a click on the overlay); pass-through gives them back to the
+    // application the user was in.
+    if (DzMode == 0) FocusGiveBack(AllOurWindows());
 }
 
 void TFrmMain::DesktopOpen() {
     // The screen shows the overlay too: strokes, toolbar, frame, whiteboard or the shadow of a
     // dialog would all end up in the picture, and be seen again, enlarged, behind the strokes
-    // when the view zooms in. So the window shows nothing until the picture is taken. Painted and
-    // waited for at once, without letting the event loop run: nothing else happens meanwhile.
-    RectBlank->setGeometry(rect());
-    RectBlank->raise();
-    RectBlank->show();
-    WindowFrameOnScreen(this, DesktopBlankWaitMs);
-    DzImage->Open(pmDesktop, QString());
+    // when the view zooms in; so would a palette or a dialog of ours. So none of them shows until
+    // the picture is taken. The interface paints while the screen catches up (nothing else runs:
+    // no input, no tick), and the wait is bounded.
+    FSwitching = true;
+    const auto idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1); };
+    {
+        const TWindowsOffScreen others(OurWindows());
+        RectBlank->setGeometry(rect());
+        RectBlank->raise();
+        RectBlank->show();
+        if (FComposited) {
+            WindowFrameOnScreen(this, DesktopBlankWaitMs, idle);
+        } else {
+            // Transparent pixels show black without a compositing manager: the window leaves the
+            // screen instead. The screen keeps its last picture until the windows below have
+            // painted what they got back; that picture is a colour of its own, so its going shows
+            // when they have.
+            RectBlank->Fill = UncoverColor;
+            RectBlank->repaint();
+            BoundingShapeSet(this, QImage());
+            if (isVisible()) ScreenUncovered(geometry(), UncoverColor, DesktopBlankWaitMs, idle);
+            RectBlank->Fill = 0;
+        }
+        DzImage->Open(pmDesktop, QString());
+    }
     RectBlank->hide();
+    // The window's shapes were changed under the key.
+    FShapeValid = false;
+    FSwitching = false;
 }
 
 void TFrmMain::ImgModeClick(QWidget*) {
@@ -111,10 +140,12 @@ void TFrmMain::InputShapeSchedule() {
 void TFrmMain::InputShapeUpdate() {
     FShapeTimer.stop();
     // The region belongs to the native window; the first show makes one and computes it then.
-    if (!DzImage || !testAttribute(Qt::WA_WState_Created)) return;
+    if (!DzImage || !testAttribute(Qt::WA_WState_Created) || FSwitching) return;
     TShapeKey key;
-    // The shadow dims the whole window while a dialog is open; then every pixel is shown.
-    key.full = DzMode != 0 || RectModalShadow->isVisible();
+    // The shadow dims the whole window while a dialog is open; then every pixel is shown. Without
+    // a compositing manager it could only hide the desktop: it dims what is drawn.
+    key.full = DzMode != 0 || (RectModalShadow->isVisible() && FComposited);
+    key.bounded = !FComposited;
     if (!key.full) {
         key.bitmap = DzImage->Bitmap().cacheKey();
         key.menu = GridLayoutMenu->isVisible() ? GridLayoutMenu->geometry() : QRect();
@@ -125,8 +156,15 @@ void TFrmMain::InputShapeUpdate() {
     FShapeKey = std::move(key);
     FShapeValid = true;
     ++FShapeCount;
-    if (FShapeKey.full)
+    if (FShapeKey.full) {
         InputShapeClear(this);
+        BoundingShapeClear(this);
+        return;
+    }
+    const QImage shown = InputShapeShown();
+    InputShapeSet(this, shown);
+    if (FShapeKey.bounded)
+        BoundingShapeSet(this, shown);
     else
-        InputShapeSet(this, InputShapeShown());
+        BoundingShapeClear(this);
 }

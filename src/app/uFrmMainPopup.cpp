@@ -7,6 +7,8 @@
 #include "uDZImage.h"
 #include "uPopupPalette.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -153,6 +155,12 @@ void TFrmMain::MenuPopupInit() {
 void TFrmMain::PopupShow() {
     TPopupPalette& popup = PopupOf(*this);
     const QRect monitor = MonitorWindowRect(CoveredMonitor());
+    // Without a compositing manager the grey would be shown opaque, hiding the screen: it dims a
+    // picture of the screen taken now instead (the palette is not on it yet).
+    if (!popup.isVisible()) {
+        popup.RectShadow->Backdrop = QImage();
+        if (!FComposited) MonitorCapture(CoveredMonitor(), popup.RectShadow->Backdrop);
+    }
     popup.ShowOn(monitor.isEmpty() ? geometry() : monitor);
 }
 

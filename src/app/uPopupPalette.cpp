@@ -11,6 +11,14 @@ TPopupShadow::TPopupShadow(QWidget* AParent) : QWidget(AParent) {
 void TPopupShadow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (Backdrop.isNull()) {
+        painter.fillRect(event->rect(), QColor::fromRgba(TPopupPalette::ShadowColor));
+        return;
+    }
+    // The picture covers the window whatever its pixel ratio; the grey lies over it as a
+    // compositing manager would lay it over the screen.
+    painter.drawImage(rect(), Backdrop);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(event->rect(), QColor::fromRgba(TPopupPalette::ShadowColor));
 }
 
@@ -57,7 +65,10 @@ void TPopupPanel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TPopupPalette::TPopupPalette(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Override-redirect like the overlay, which stacks it above itself: a managed window would stay
+    // under a full-screen window the manager puts above everything.
+    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Opening a palette must not take the keyboard from the application the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
     explicit TPopupShadow(QWidget* AParent);
     // Raised by a press and release both on the shadow itself, not on the panel.
     std::function<void()> OnClick;
+    // What the shadow dims when the window system cannot show what lies below the window (no
+    // compositing manager): the screen as it was when the palette opened. Null: the live screen.
+    QImage Backdrop;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -68,19 +68,24 @@ bool Near(QRgb a, QRgb b) {
 }
 
 // Reads the pixel at p until it does (near) or does not look like colour, or the deadline passes.
-bool PixelWait(QPoint p, QRgb colour, bool near, const QDeadlineTimer& deadline) {
+bool PixelWait(QPoint p, QRgb colour, bool near, const QDeadlineTimer& deadline,
+               const std::function<void()>& idle) {
     for (;;) {
         const std::optional<QRgb> shown = ScreenPixel(p);
         if (!shown) return false;
         if (Near(*shown, colour) == near) return true;
         if (deadline.hasExpired()) return false;
-        QThread::usleep(500);
+        idle();
     }
 }
 
 } // namespace
 
 bool WindowFrameOnScreen(QWidget* window, int timeoutMs) {
+    return WindowFrameOnScreen(window, timeoutMs, [] { QThread::usleep(500); });
+}
+
+bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<void()>& idle) {
     if (!window) return false;
     const QDeadlineTimer deadline(timeoutMs);
     const QPoint corner = window->mapToGlobal(QPoint(0, 0));
@@ -101,9 +106,36 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs) {
         const TFrameMarker shown(window, marker);
         window->repaint();
         ServerSync();
-        seen = PixelWait(corner, marker, true, deadline);
+        seen = PixelWait(corner, marker, true, deadline, idle);
     }
     window->repaint(QRect(0, 0, 1, 1));
     ServerSync();
-    return PixelWait(corner, marker, false, deadline) && seen;
+    return PixelWait(corner, marker, false, deadline, idle) && seen;
+}
+
+bool ScreenUncovered(const QRect& area, unsigned colour, int timeoutMs, const std::function<void()>& idle) {
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen) return false;
+    const QRect r = area.translated(-screen->geometry().topLeft());
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto covered = [&] {
+        ServerSync();
+        const QImage shot = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        // Every fourth pixel of every fourth row: no window is that small.
+        for (int y = 0; y < shot.height(); y += 4) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = 0; x < shot.width(); x += 4)
+                if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+        }
+        return false;
+    };
+    while (covered()) {
+        if (deadline.hasExpired()) return false;
+        const QDeadlineTimer step(5);
+        while (!step.hasExpired())
+            idle();
+    }
+    return true;
 }

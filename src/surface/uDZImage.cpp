@@ -84,17 +84,20 @@ void TDZImage::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect();
     painter.fillRect(r, Qt::transparent);
     const double ratio = ViewRatio();
-    if (ratio == 1.0) {
-        painter.drawImage(r.topLeft(), FBitmap, r);
-        return;
-    }
     // The bitmap's device pixels land one to one on the window's: the target is their own
     // rectangle in logical units, which the painter scales straight back.
-    const QRect d =
-        QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect() &
-        FBitmap.rect();
-    painter.drawImage(QRectF(d.x() / ratio, d.y() / ratio, d.width() / ratio, d.height() / ratio), FBitmap,
-                      QRectF(d));
+    const QRect d = (ratio == 1.0 ? r
+                                  : QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                                        .toAlignedRect()) &
+                    FBitmap.rect();
+    const QRectF target(d.x() / ratio, d.y() / ratio, d.width() / ratio, d.height() / ratio);
+    if (FOpaqueShow) {
+        QImage part = FBitmap.copy(d);
+        PixelsOpaque(part);
+        painter.drawImage(target, part);
+        return;
+    }
+    painter.drawImage(target, FBitmap, QRectF(d));
 }
 
 QSize TDZImage::ViewSize() const {

@@ -78,6 +78,17 @@ public:
     QSize CanvasSize() const { return SrcBitmap.size(); }
     // What the widget shows, one pixel per view pixel.
     const QImage& Bitmap() const { return FBitmap; }
+    // For a window system that cannot show what lies below a window (no compositing manager): the
+    // desktop canvas at zoom 1 shows its picture of the monitor under the strokes, as it does when
+    // zoomed, instead of leaving the desktop to show through.
+    void SetDesktopShown(bool AShown);
+    bool DesktopShown() const { return FDesktopShown; }
+    // For a window system that cannot show translucent pixels: every pixel that is not fully
+    // transparent is shown opaque, in its own colour (a marker's, not a marker darkened).
+    void SetOpaqueShow(bool AOpaque);
+    bool OpaqueShow() const { return FOpaqueShow; }
+    // Makes every pixel of image with some alpha opaque in its own colour.
+    static void PixelsOpaque(QImage& image);
 
     // --- composition ---------------------------------------------------------------------------
     void LayersRender();
@@ -228,10 +239,12 @@ private:
     bool ComposeChanged(const std::vector<QRect>& AChanged);
     void ShowRect(const QRect& r);
     bool IsPanning() const { return isMouseDown && CrDzHead.DzType == DzViewMove && !MPoints.empty(); }
-    bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f; }
+    bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f && !FDesktopShown; }
     QRectF CanvasRect() const { return QRectF(0, 0, SrcBitmap.width(), SrcBitmap.height()); }
 
     QImage FBitmap; // the display bitmap
+    bool FDesktopShown = false;
+    bool FOpaqueShow = false;
     TDzManager* FDzManager = nullptr;
     TDzMode FDzMode = pmNone;
     QTimer FIdleTimer;

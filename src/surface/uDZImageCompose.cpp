@@ -278,3 +278,36 @@ void TDZImage::TmpCompose(const QRectF& A, const QRectF& B, double AOpacity) {
     FPreviewTouched |= QRegion(S0) | QRegion(D.translated(-shift).adjusted(-1, -1, 1, 1));
     ShowRect(D);
 }
+
+void TDZImage::SetDesktopShown(bool AShown) {
+    if (FDesktopShown == AShown) return;
+    FDesktopShown = AShown;
+    // The display is composed another way now.
+    FBitmap0Composed = false;
+    FShownValid = false;
+    BitmapUpdate();
+}
+
+void TDZImage::SetOpaqueShow(bool AOpaque) {
+    if (FOpaqueShow == AOpaque) return;
+    FOpaqueShow = AOpaque;
+    update();
+}
+
+void TDZImage::PixelsOpaque(QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = p[x];
+            const unsigned a = qAlpha(c);
+            // Premultiplied: the colour of its own is each channel divided by alpha.
+            if (a == 0 || a == 255) continue;
+            const auto own = [a](unsigned v) { return std::min(255u, (v * 255 + a / 2) / a); };
+            p[x] = qRgba(static_cast<int>(own(static_cast<unsigned>(qRed(c)))),
+                         static_cast<int>(own(static_cast<unsigned>(qGreen(c)))),
+                         static_cast<int>(own(static_cast<unsigned>(qBlue(c)))), 255);
+        }
+    }
+}

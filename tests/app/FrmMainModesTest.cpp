@@ -293,3 +293,48 @@ TEST_F(AppTest, DesktopPictureShowsOnlyWhatLiesUnderTheOverlay) {
         EXPECT_EQ(f.RecRect->isVisible(), c.mode == 1);
     }
 }
+
+TEST_F(AppTest, ModeKeyPressedInADialogOfOursNeverToggles) {
+    struct TCase {
+        const char* name;
+        void (TFrmMain::*action)();
+        // The file dialogs stop the timer; the others may come and go between two ticks too.
+        bool ticksDuringDialog;
+    };
+    const std::vector<TCase> cases{
+        {"Open", &TFrmMain::AcOpenExecute, false},
+        {"Save", &TFrmMain::AcSaveExecute, false},
+        {"About", &TFrmMain::AcAboutExecute, true},
+        {"About, closed between two ticks", &TFrmMain::AcAboutExecute, false},
+        {"Setup", &TFrmMain::AcSetupExecute, true},
+        {"Setup, closed between two ticks", &TFrmMain::AcSetupExecute, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupValues.ModeKey = 1;
+        TFrmMain& f = Make();
+        f.TimerDtp.stop(); // the test ticks by hand
+        f.TimerDtpTimer();
+        WithModal([&] { (f.*c.action)(); },
+                  [&](QWidget* w) {
+                      if (c.ticksDuringDialog) f.TimerDtpTimer();
+                      // Esc cancels the dialog and is still held when it has gone.
+                      QTest::keyPress(w, Qt::Key_Escape);
+                      if (c.ticksDuringDialog) f.TimerDtpTimer();
+                      if (w->isVisible()) w->close();
+                  });
+        f.TimerDtp.stop();
+        for (int i = 0; i < 2; ++i)
+            f.TimerDtpTimer();
+        QTest::keyRelease(f.DzImage, Qt::Key_Escape);
+        for (int i = 0; i < 3; ++i)
+            f.TimerDtpTimer();
+        EXPECT_EQ(f.DzMode, 0) << "the key that closed the dialog toggled the mode";
+        // The next press is the user's again.
+        QTest::keyPress(f.DzImage, Qt::Key_Escape);
+        f.TimerDtpTimer();
+        QTest::keyRelease(f.DzImage, Qt::Key_Escape);
+        f.TimerDtpTimer();
+        EXPECT_EQ(f.DzMode, 1) << "the mode key stays muted";
+    }
+}

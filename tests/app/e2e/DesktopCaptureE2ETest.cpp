@@ -74,6 +74,16 @@ TEST(DesktopCaptureE2E, ZoomedDesktopShowsOnlyWhatLiesUnderTheOverlay) {
              XClick(TopRight::ExpandedItem(7)); // and off: back to desktop drawing
              ASSERT_TRUE(WaitForPixel({710, 710}, Green)) << "the whiteboard stays";
          }},
+        {"a palette open while the mode key switched to drawing",
+         [] {
+             XClick(TopRight::Menu());
+             ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside(), Panel)) << "no menu palette";
+             HoldKey(QStringLiteral("Escape"));
+             QTest::qWait(300);
+             // A click on the grey around the panel closes the palette.
+             XClick({100, 1000});
+             ASSERT_TRUE(WaitForPixel({960, 1}, Crimson)) << "the mode key did not switch to drawing";
+         }},
         {"the shadow of the setup dialog on screen while the picture was taken",
          [] {
              ModeKey(true);

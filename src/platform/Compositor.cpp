@@ -1,0 +1,69 @@
+#include "Compositor.h"
+
+#include "OverlayWindow.h"
+#include "X11Display.h"
+
+#include <cstdint>
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+#include <X11/extensions/shape.h>
+#include <X11/Xlib.h>
+
+bool CompositorRunning() {
+    Display* d = QtX11Display();
+    if (!d) return true;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    const Atom selection = XInternAtom(d, name.c_str(), False);
+    return XGetSelectionOwner(d, selection) != None;
+}
+
+void BoundingShapeSet(QWidget* window, const QImage& shown) {
+    Display* d = QtX11Display();
+    if (!d || !window) return;
+    const auto xid = static_cast<Window>(window->winId());
+    if (shown.isNull()) {
+        XShapeCombineRectangles(d, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XFlush(d);
+        return;
+    }
+    std::vector<std::uint8_t> bits;
+    InputMaskBits(shown, bits);
+    const Pixmap mask =
+        XCreateBitmapFromData(d, xid, reinterpret_cast<const char*>(bits.data()),
+                              static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()));
+    XShapeCombineMask(d, xid, ShapeBounding, 0, 0, mask, ShapeSet);
+    XFreePixmap(d, mask);
+    XFlush(d);
+}
+
+void BoundingShapeClear(QWidget* window) {
+    Display* d = QtX11Display();
+    if (!d || !window) return;
+    XShapeCombineMask(d, static_cast<Window>(window->winId()), ShapeBounding, 0, 0, None, ShapeSet);
+    XFlush(d);
+}
+
+namespace {
+
+bool Created(const QWidget* w) {
+    return w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created);
+}
+
+} // namespace
+
+TWindowsOffScreen::TWindowsOffScreen(std::vector<QWidget*> AWindows) {
+    for (QWidget* w : AWindows)
+        if (Created(w)) {
+            FWindows.emplace_back(w);
+            BoundingShapeSet(w, QImage());
+        }
+}
+
+TWindowsOffScreen::~TWindowsOffScreen() {
+    // Our dialogs and palettes have no shape of their own to restore. One hidden meanwhile gets
+    // its whole shape back too, or it would show nothing when shown again.
+    for (const QPointer<QWidget>& w : FWindows)
+        if (w && w->testAttribute(Qt::WA_WState_Created)) BoundingShapeClear(w);
+}
