@@ -3,6 +3,7 @@
 #include "uFrmMain.h"
 
 #include "GlobalInput.h"
+#include "Journal.h"
 #include "KeyCodes.h"
 #include "Monitors.h"
 #include "OverlayWindow.h"
@@ -64,7 +65,9 @@ TFrmMain::TFrmMain(QWidget* AParent)
 }
 
 TFrmMain::~TFrmMain() {
-    // FormDestroy: the surface lets go of its history before the histories go.
+    // FormDestroy: the surface lets go of its history before the histories go, and the journal,
+    // which listens to them, goes first of all.
+    Journal.reset();
     if (DzImage) DzImage->SetDzManager(nullptr);
     for (auto& m : DzMngs)
         m.reset();

@@ -4,6 +4,7 @@
 
 #include "DzError.h"
 #include "FrameOnScreen.h"
+#include "Journal.h"
 #include "OverlayShape.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
@@ -54,6 +55,7 @@ void TFrmMain::DzModeSet(int AMode) {
     if (next != DzMode) {
         PreDzMode = DzMode;
         DzMode = next;
+        if (Journal) Journal->ModeSet(DzMode, PreDzMode);
     }
     ImgMode->UpdateStart();
     ImgMode->setResname(DzMode == 0 ? QStringLiteral("MTPEN30") : QStringLiteral("MTCURSOR30"));

@@ -271,6 +271,27 @@ void CutWithMask(QImage& layer, const QImage& mask, const TRectF& R);
 // The history of one canvas
 // ---------------------------------------------------------------------------------------------
 
+class TDzManager;
+
+// Hears of every change of a history right after it is made, on the thread that made it, so that
+// something outside the stroke model (the journal) can keep a copy of the history in step. Calls
+// come only for changes that happened: an Add that records nothing, an Undo or Redo with nothing to
+// move, stays silent.
+class TDzHistoryObserver {
+public:
+    // A command was appended to the undo list; every recording empties the redo list first.
+    virtual void HistoryAppended(const TDzManager& AManager, const TDzCommand& ACommand) = 0;
+    // The last command of the undo list moved to the end of the redo list.
+    virtual void HistoryUndone(const TDzManager& AManager) = 0;
+    // The last command of the redo list moved back to the end of the undo list.
+    virtual void HistoryRedone(const TDzManager& AManager) = 0;
+    // Commands already in the lists were changed in place (TransAll).
+    virtual void HistoryRewritten(const TDzManager& AManager) = 0;
+
+protected:
+    ~TDzHistoryObserver() = default;
+};
+
 class TDzManager {
 public:
     TDzManager();
@@ -285,6 +306,14 @@ public:
     void Undo();
     void Redo();
     void TransAll(const TAr3x3& ATrans);
+
+    // Puts back a history kept elsewhere (the journal), replacing both lists; the observer is not
+    // told. The lists must keep the invariants of a recorded history (DzID of a command recorded by
+    // Add equal to its index in the undo list); the render cache starts afresh.
+    void Restore(TDzCommandList AUndoList, TDzCommandList ARedoList);
+    // At most one observer; null for none. It must outlive the manager or be taken off first.
+    void SetObserver(TDzHistoryObserver* AObserver) { FObserver = AObserver; }
+    TDzHistoryObserver* Observer() const { return FObserver; }
 
     // Replays the history, hands the selected strokes (newest first) to SelectedList, sets
     // SelectedRect and renders the unselected strokes into Bitmap (cleared first).
@@ -343,4 +372,5 @@ private:
     bool FCanRedo = false;
     TRectF FSelectedRect;
     std::unique_ptr<TDzRenderCache> FCache;
+    TDzHistoryObserver* FObserver = nullptr;
 };
