@@ -2,7 +2,9 @@
 
 #include "JournalFormat.h"
 
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <sqlite3.h>
 
 namespace journal {
@@ -29,17 +31,40 @@ struct TRow {
     std::optional<TDzCommand> Command;
 };
 
-// The rows of one list in position order, as far as the file lets them be read. Sets complete to
-// false when reading stopped at an error.
-std::vector<TRow> ReadList(const TSqliteDb& db, int canvas, int list, bool& complete) {
-    std::vector<TRow> rows;
-    TSqliteStmt q(db, "SELECT pos, data FROM commands WHERE canvas=?1 AND list=?2 ORDER BY pos");
-    q.Bind(1, canvas).Bind(2, list);
-    int rc = 0;
-    while ((rc = q.Step()) == SQLITE_ROW)
-        rows.push_back({q.Int(0), DecodeCommand(q.Blob(1))});
-    if (rc != SQLITE_DONE) complete = false;
+struct TRowKey {
+    std::int64_t Canvas, List, Pos;
+    auto operator<=>(const TRowKey&) const = default;
+};
+
+// Every row the file lets be read. The table is walked in storage order from its start until a
+// damaged page stops the walk, then from its end backwards to the same place, without the index
+// (which may be what is damaged): a hole in the middle loses the rows in the hole only. Sets
+// complete to false when a walk was stopped.
+std::map<TRowKey, std::optional<TDzCommand>> ReadRows(const TSqliteDb& db, bool& complete) {
+    std::map<TRowKey, std::optional<TDzCommand>> rows;
+    for (const char* sql : {"SELECT canvas, list, pos, data FROM commands NOT INDEXED ORDER BY rowid",
+                            "SELECT canvas, list, pos, data FROM commands NOT INDEXED ORDER BY rowid DESC"}) {
+        TSqliteStmt q(db, sql);
+        int rc = 0;
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            const TRowKey key{q.Int(0), q.Int(1), q.Int(2)};
+            if (rows.contains(key)) break; // met the other walk
+            rows.emplace(key, DecodeCommand(q.Blob(3)));
+        }
+        if (rc == SQLITE_DONE) break; // one whole walk saw every row
+        complete = false;
+    }
     return rows;
+}
+
+// One list of one canvas, in position order.
+std::vector<TRow> ListOf(const std::map<TRowKey, std::optional<TDzCommand>>& rows, int canvas, int list) {
+    std::vector<TRow> out;
+    for (auto it = rows.lower_bound({canvas, list, INT64_MIN}); it != rows.end() && it->first.Canvas == canvas &&
+                                                                 it->first.List == list;
+         ++it)
+        out.push_back({it->first.Pos, it->second});
+    return out;
 }
 
 void AppendCommand(TDzCommandList& list, TDzCommand&& c) {
@@ -116,6 +141,9 @@ TLoadResult LoadJournal(const std::string& path) {
     auto openWith = [&](bool readOnly) {
         const int rc = readOnly ? db.OpenReadOnly(path) : db.Open(path, false);
         if (rc != SQLITE_OK) return false;
+        // A file shorter than its header says is refused whole otherwise; this connection only
+        // reads, and reads every page it still can.
+        db.Exec("PRAGMA writable_schema=ON");
         TSqliteStmt ver(db, "PRAGMA user_version");
         if (ver.Step() != SQLITE_ROW) return false;
         version = ver.Int(0);
@@ -164,9 +192,10 @@ TLoadResult LoadJournal(const std::string& path) {
         }
         if (rc != SQLITE_DONE) complete = false;
     }
+    const auto rows = ReadRows(db, complete);
     for (int c = 0; c < CanvasCount; ++c) {
-        std::vector<TRow> undo = ReadList(db, c, UndoListId, complete);
-        std::vector<TRow> redo = ReadList(db, c, RedoListId, complete);
+        std::vector<TRow> undo = ListOf(rows, c, UndoListId);
+        std::vector<TRow> redo = ListOf(rows, c, RedoListId);
         RestoreCanvas(s.Canvases[static_cast<std::size_t>(c)], undo, redo);
     }
     {
