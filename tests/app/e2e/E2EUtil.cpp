@@ -1,5 +1,6 @@
 #include "E2EUtil.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,8 +134,35 @@ TOverlayProcess::TOverlayProcess(const QString& iniText) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     FProcess.setProcessEnvironment(env);
-    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProcess.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QObject::connect(&FProcess, &QProcess::readyReadStandardError, [this] {
+        const QByteArray bytes = FProcess.readAllStandardError();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+        FErrorText += QString::fromLocal8Bit(bytes);
+    });
+    Start();
+}
+
+void TOverlayProcess::Start() {
     FProcess.start(QStringLiteral(HALVINE_PROGRAM), {});
+}
+
+void TOverlayProcess::Kill() {
+    FProcess.kill();
+    FProcess.waitForFinished();
+}
+
+void TOverlayProcess::Restart() {
+    Start();
+}
+
+QString TOverlayProcess::ErrorText() {
+    QCoreApplication::processEvents();
+    return FErrorText;
+}
+
+QString TOverlayProcess::DataDir() const {
+    return QFileInfo(IniPath()).path();
 }
 
 TOverlayProcess::~TOverlayProcess() {

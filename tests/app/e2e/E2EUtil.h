@@ -91,8 +91,18 @@ public:
     QRect Geometry() const;
     // The settings file the program reads and the setup dialog writes.
     QString IniPath() const;
+    // The folder the program keeps its settings and its journal in.
+    QString DataDir() const;
+    // Ends the program at once (SIGKILL: nothing of it runs any more), then starts it again over
+    // the same folder.
+    void Kill();
+    void Restart();
+    // What the program wrote to stderr so far (it is passed on to the test's stderr as well).
+    QString ErrorText();
 
 private:
+    void Start();
     QTemporaryDir FConfig;
+    QString FErrorText;
     QProcess FProcess;
 };
