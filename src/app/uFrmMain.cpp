@@ -240,6 +240,10 @@ void TFrmMain::TimerDtpTimer() {
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        AcCopyExecute();
+        return;
+    }
     FormKeyDown(KeyFromQtKey(event->key(), event->modifiers().testFlag(Qt::KeypadModifier)));
     // The key is not consumed: whatever else listens still sees it.
     event->ignore();

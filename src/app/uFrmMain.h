@@ -158,6 +158,8 @@ public:
     void AcWidthExecute();
     void AcZoom0Execute();
     void AcZoom1Execute();
+    // Ctrl+C in a drawing mode: the canvas as shown, at canvas resolution, to the clipboard as PNG.
+    void AcCopyExecute();
     // Click of every command button: runs the action of the command in the low byte of the
     // sender's Tag, then lets the cursor follow the pen.
     void CommandExecute(QWidget* Sender);

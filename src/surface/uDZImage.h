@@ -74,6 +74,9 @@ public:
     // Saves background, strokes and selection at canvas resolution; the format follows the
     // extension (.png, .jpg/.jpeg, .bmp). Throws EDzError naming the file and the reason.
     void CaptureFile(const QString& fn) const;
+    // The canvas as CaptureFile saves it: background, strokes and selection at canvas resolution
+    // (null before the first Open).
+    QImage CanvasImage() const;
     static bool PictFileCheck(const QString& fn);
     QSize CanvasSize() const { return SrcBitmap.size(); }
     // What the widget shows, one pixel per view pixel.

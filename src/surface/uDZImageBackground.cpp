@@ -121,6 +121,19 @@ void TDZImage::DesktopCapture() {
     LayerSizeSet(SrcBitmap.width(), SrcBitmap.height());
 }
 
+QImage TDZImage::CanvasImage() const {
+    if (SrcBitmap.isNull()) return {};
+    QImage canvas(SrcBitmap.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, SrcBitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, PenBitmap);
+    if (!SelectedList.empty()) painter.drawImage(0, 0, SelBitmap);
+    painter.end();
+    return canvas;
+}
+
 void TDZImage::CaptureFile(const QString& fn) const {
     static const QStringList writable{".png", ".jpg", ".jpeg", ".bmp"};
     const QString ext = Extension(fn);
@@ -130,15 +143,7 @@ void TDZImage::CaptureFile(const QString& fn) const {
             (ext.isEmpty() ? std::string("a file without an extension") : ext.toStdString()) + ".");
     if (SrcBitmap.isNull()) throw EDzError("Cannot save " + FileText(fn) + ": there is no canvas yet.");
 
-    QImage canvas(SrcBitmap.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, SrcBitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(0, 0, PenBitmap);
-        if (!SelectedList.empty()) painter.drawImage(0, 0, SelBitmap);
-    }
+    const QImage canvas = CanvasImage();
     // Written beside the target and renamed over it, so a failed save never leaves a half file.
     QSaveFile file(fn);
     if (!file.open(QIODevice::WriteOnly))

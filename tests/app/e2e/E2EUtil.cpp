@@ -81,6 +81,29 @@ void XWheelUp(QPoint p) {
          QStringLiteral("4")});
 }
 
+void MenuTileClick(int i) {
+    XClick(TopRight::Menu);
+    QTest::qWait(300);
+    XClick(MenuPalette::Tile(i));
+}
+
+bool FileDialogEnter(const QString& title, const QString& fn) {
+    if (!WaitFor([&] { return WindowShown(title); }, 10000)) return false;
+    QTest::qWait(300);
+    // Quoted, the name matches nothing the dialog's completer offers, whose list would otherwise
+    // stay open after the dialog and take the next click.
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QLatin1Char('"') + fn + QLatin1Char('"')});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    return WaitFor([&] { return !WindowShown(title); }, 10000);
+}
+
+QImage SaveCanvas(const QString& fn) {
+    MenuTileClick(MenuTiles::Save);
+    if (!FileDialogEnter(QStringLiteral("Save Image File"), fn)) return {};
+    WaitFor([&] { return !QImage(fn).isNull(); }, 10000);
+    return QImage(fn);
+}
+
 QImage Screenshot() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -58,6 +58,18 @@ constexpr QPoint Tile(int i) {
 constexpr int SetupTile = 16;
 } // namespace MenuPalette
 
+// Opens the menu palette of the top-right toolbar and clicks its tile i.
+void MenuTileClick(int i);
+// Types a file name into the file dialog with this title, confirms it and waits until the dialog
+// is gone; false when it never came or never went.
+bool FileDialogEnter(const QString& title, const QString& fn);
+// Saves the canvas shown through the menu's save tile and the save dialog; the picture read back,
+// null when nothing was written.
+QImage SaveCanvas(const QString& fn);
+namespace MenuTiles {
+constexpr int Select = 2, Open = 9, Save = 10, Picture = 11;
+}
+
 // The whole screen as the compositor shows it.
 QImage Screenshot();
 // Whether the screen's pixel at p is within tolerance of colour (per channel, alpha ignored).

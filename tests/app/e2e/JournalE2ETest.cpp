@@ -24,16 +24,11 @@ const QString Ini =
                    "[Whiteboard]\nBackColor=FFFFFFFF\nLineColor=FFE0E0E0\nHInterval=0\nVInterval=0\n"
                    "[Desktop]\nToolbarPosition=1\nToolbarMargin=0\nCaptureMonitor=0\nModeKey=1\nRecRect=1\n");
 
-constexpr QPoint Switch(1920 - 45, 15);
-constexpr QPoint Menu(1920 - 15, 15);
-QPoint Item(int i) { // of the expanded toolbar
-    return {1920 - 390 + 30 + i * 30 + 15, 15};
-}
+constexpr QPoint Switch = TopRight::SwitchCollapsed;
 constexpr int ItemWhiteboard = 7, ItemUndo = 8, ItemRedo = 9;
-QPoint Tile(int i) { // of the menu palette
-    return {(1920 - 670) / 2 + 20 + (i % 9) * 70 + 35, (1080 - 180) / 2 + 20 + (i / 9) * 70 + 35};
+QPoint Item(int i) {
+    return TopRight::ExpandedItem(i);
 }
-constexpr int TileSelect = 2, TileOpen = 9, TileSave = 10, TilePicture = 11;
 
 void Line(int y, int x0 = 500, int x1 = 800) {
     std::vector<QPoint> pts;
@@ -53,28 +48,11 @@ protected:
 
     QString File(const QString& name) const { return FFiles.filePath(name); }
 
-    // Types a file name into the file dialog with this title and waits until it is gone. Quoted,
-    // the name matches nothing the dialog's completer offers, whose list would otherwise stay open
-    // and take the next click.
-    void FileDialog(const QString& title, const QString& fn) {
-        ASSERT_TRUE(WaitFor([&] { return WindowShown(title); }, 10000)) << "no dialog " << title.toStdString();
-        QTest::qWait(300);
-        Xdo({"type", "--delay", "5", QLatin1Char('"') + fn + QLatin1Char('"')});
-        Xdo({"key", "Return"});
-        ASSERT_TRUE(WaitFor([&] { return !WindowShown(title); }, 10000)) << "the dialog stays";
-    }
-    void MenuTile(int tile) {
-        XClick(Menu);
-        QTest::qWait(300);
-        XClick(Tile(tile));
-    }
     // The canvas shown, as the program saves it, in a PNG.
     QImage Save(const QString& name) {
-        const QString fn = File(name + QStringLiteral(".png"));
-        MenuTile(TileSave);
-        FileDialog(QStringLiteral("Save Image File"), fn);
-        EXPECT_TRUE(WaitFor([&] { return !QImage(fn).isNull(); }, 10000)) << "nothing saved";
-        return QImage(fn);
+        const QImage saved = SaveCanvas(File(name + QStringLiteral(".png")));
+        EXPECT_FALSE(saved.isNull()) << "nothing saved";
+        return saved;
     }
     // Waits until the journal on disk holds histories of these lengths (undo, redo per canvas)
     // and this mode: what a kill from now on cannot take away.
@@ -122,7 +100,7 @@ TEST_F(JournalE2E, KilledProgramLosesNothing) {
     QTest::qWait(100);
     Line(600);
     ASSERT_TRUE(WaitForPixel({650, 600}, Red));
-    MenuTile(TileSelect);
+    MenuTileClick(MenuTiles::Select);
     QTest::qWait(300);
     XDrag({{450, 360}, {600, 400}, {850, 440}});
     XDrag({{650, 400}, {650, 350}, {650, 300}});
@@ -148,8 +126,8 @@ TEST_F(JournalE2E, KilledProgramLosesNothing) {
     const QImage whiteboard = Save(QStringLiteral("whiteboard"));
 
     // Picture: two strokes, the second undone; then back to the whiteboard.
-    MenuTile(TileOpen);
-    FileDialog(QStringLiteral("Open"), File(QStringLiteral("picture.png")));
+    MenuTileClick(MenuTiles::Open);
+    ASSERT_TRUE(FileDialogEnter(QStringLiteral("Open"), File(QStringLiteral("picture.png"))));
     ASSERT_TRUE(WaitForPixel({700, 700}, White, false)) << "no picture";
     Line(450, 700, 1000);
     ASSERT_TRUE(WaitForPixel({850, 450}, Blue, true, 5000, 10)) << "the first stroke on the picture is missing";
@@ -186,7 +164,7 @@ TEST_F(JournalE2E, KilledProgramLosesNothing) {
     XClick(Item(ItemRedo));
     EXPECT_TRUE(WaitForPixel({650, 400}, Red));
 
-    MenuTile(TilePicture);
+    MenuTileClick(MenuTiles::Picture);
     ASSERT_TRUE(WaitForPixel({700, 700}, White, false)) << "no picture canvas";
     EXPECT_EQ(Save(QStringLiteral("picture-after")), pict);
 
