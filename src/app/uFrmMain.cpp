@@ -131,7 +131,8 @@ void TFrmMain::ComponentsCreate() {
     // Qt asks before overwriting by default and has no read-only box; no default suffix, so the
     // name is used as typed.
     SaveDialog1->setNameFilters({QStringLiteral("JPEG File (*.jpg)"), QStringLiteral("PNG File (*.png)"),
-                                 QStringLiteral("Bitmap File (*.bmp)")});
+                                 QStringLiteral("Bitmap File (*.bmp)"), QStringLiteral("SVG File (*.svg)"),
+                                 QStringLiteral("PDF File (*.pdf)")});
     SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().constFirst());
     SaveDialog1->setSizeGripEnabled(true);
 

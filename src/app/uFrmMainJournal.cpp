@@ -46,8 +46,8 @@ void TFrmMain::JournalStart() {
     Journal = std::make_unique<journal::TJournal>((UserDataDir() + journal::JournalFileName).toStdString());
     Journal->SetReport([this](const std::string& s) {
         // From the writer thread; the journal is gone before the window, so this is still here.
-        QMetaObject::invokeMethod(this, [this, t = QString::fromStdString(s)] { NoticeShow(t); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, t = QString::fromStdString(s)] { NoticeShow(t); }, Qt::QueuedConnection);
     });
     journal::TStartup st = Journal->Start(SetupValues.KeepDrawings, width(), height());
     if (st.Restored && (st.State.HasHistory() || st.State.Mode != 0)) {

@@ -26,10 +26,12 @@ public:
         FJournal.Post(std::move(op));
     }
     void HistoryUndone(const TDzManager& m) override {
-        Move(TJournalOp::TKind::Undo, static_cast<int>(m.UndoList().size()), static_cast<int>(m.RedoList().size()) - 1);
+        Move(TJournalOp::TKind::Undo, static_cast<int>(m.UndoList().size()),
+             static_cast<int>(m.RedoList().size()) - 1);
     }
     void HistoryRedone(const TDzManager& m) override {
-        Move(TJournalOp::TKind::Redo, static_cast<int>(m.RedoList().size()), static_cast<int>(m.UndoList().size()) - 1);
+        Move(TJournalOp::TKind::Redo, static_cast<int>(m.RedoList().size()),
+             static_cast<int>(m.UndoList().size()) - 1);
     }
     void HistoryRewritten(const TDzManager& m) override { Reset(m); }
 
@@ -156,10 +158,12 @@ TStartup TJournal::Start(bool keepBetweenRuns, int screenWidth, int screenHeight
     }
     if (anything && out.State.ScreenWidth > 0 &&
         (out.State.ScreenWidth != screenWidth || out.State.ScreenHeight != screenHeight)) {
-        const std::string was = std::to_string(out.State.ScreenWidth) + "x" + std::to_string(out.State.ScreenHeight);
+        const std::string was =
+            std::to_string(out.State.ScreenWidth) + "x" + std::to_string(out.State.ScreenHeight);
         const std::string now = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
-        message += (message.empty() ? "Drawings restored" : std::string(" They were")) + " drawn on a screen of " +
-                   was + ", this one is " + now + "; strokes beyond its edges are kept.";
+        message += (message.empty() ? "Drawings restored" : std::string(" They were")) +
+                   " drawn on a screen of " + was + ", this one is " + now +
+                   "; strokes beyond its edges are kept.";
     }
     out.Message = message;
 
@@ -171,7 +175,8 @@ TStartup TJournal::Start(bool keepBetweenRuns, int screenWidth, int screenHeight
         const std::string why = FStore.IsOpen() ? FStore.ErrorText() : std::string(sqlite3_errstr(rc));
         FFailed = true;
         FStore.Close();
-        const std::string fail = "Drawings are not kept on disk: the journal " + FPath + " cannot be written (" + why + ").";
+        const std::string fail =
+            "Drawings are not kept on disk: the journal " + FPath + " cannot be written (" + why + ").";
         out.Message = out.Message.empty() ? fail : out.Message + " " + fail;
         return out;
     }
@@ -263,7 +268,9 @@ void TJournal::Run() {
         lock.unlock();
         const int rc = FStore.Apply(op);
         std::string why;
-        if (rc != SQLITE_OK) why = rc == SQLITE_FULL ? std::string("the disk or the journal's limit is full") : FStore.ErrorText();
+        if (rc != SQLITE_OK)
+            why = rc == SQLITE_FULL ? std::string("the disk or the journal's limit is full")
+                                    : FStore.ErrorText();
         lock.lock();
         FBusy = false;
         if (rc != SQLITE_OK && !FFailed) {
@@ -272,7 +279,8 @@ void TJournal::Run() {
             FFailed = true;
             FQueue.clear();
             lock.unlock();
-            Fail("Drawings are no longer kept on disk: the journal " + FPath + " could not be written (" + why + ").");
+            Fail("Drawings are no longer kept on disk: the journal " + FPath + " could not be written (" +
+                 why + ").");
             lock.lock();
         }
         if (FQueue.empty()) FIdle.notify_all();

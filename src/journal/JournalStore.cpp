@@ -60,9 +60,8 @@ std::map<TRowKey, std::optional<TDzCommand>> ReadRows(const TSqliteDb& db, bool&
 // One list of one canvas, in position order.
 std::vector<TRow> ListOf(const std::map<TRowKey, std::optional<TDzCommand>>& rows, int canvas, int list) {
     std::vector<TRow> out;
-    for (auto it = rows.lower_bound({canvas, list, INT64_MIN}); it != rows.end() && it->first.Canvas == canvas &&
-                                                                 it->first.List == list;
-         ++it)
+    for (auto it = rows.lower_bound({canvas, list, INT64_MIN});
+         it != rows.end() && it->first.Canvas == canvas && it->first.List == list; ++it)
         out.push_back({it->first.Pos, it->second});
     return out;
 }
@@ -156,7 +155,8 @@ TLoadResult LoadJournal(const std::string& path) {
         return foreign("it is not a journal (" + why + ")");
     }
     if (version > SchemaVersion)
-        return foreign("it was written by a newer version of the program (format " + std::to_string(version) + ")");
+        return foreign("it was written by a newer version of the program (format " + std::to_string(version) +
+                       ")");
     {
         TSqliteStmt t(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='commands'");
         if (t.Step() != SQLITE_ROW) return foreign("it is not a journal (" + db.ErrorText() + ")");
@@ -184,11 +184,16 @@ TLoadResult LoadJournal(const std::string& path) {
         while ((rc = q.Step()) == SQLITE_ROW) {
             const std::string key = q.Text(0);
             const std::int64_t v = q.Int(1);
-            if (key == "clean") s.Clean = v == 1;
-            else if (key == "mode") s.Mode = ValidMode(v);
-            else if (key == "premode") s.PreMode = ValidMode(v);
-            else if (key == "screen_width") s.ScreenWidth = ValidSize(v);
-            else if (key == "screen_height") s.ScreenHeight = ValidSize(v);
+            if (key == "clean")
+                s.Clean = v == 1;
+            else if (key == "mode")
+                s.Mode = ValidMode(v);
+            else if (key == "premode")
+                s.PreMode = ValidMode(v);
+            else if (key == "screen_width")
+                s.ScreenWidth = ValidSize(v);
+            else if (key == "screen_height")
+                s.ScreenHeight = ValidSize(v);
         }
         if (rc != SQLITE_DONE) complete = false;
     }
@@ -239,7 +244,8 @@ struct TJournalStore::TStatements {
           Meta(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)"),
           Picture(db, "INSERT OR REPLACE INTO picture(canvas, file, bytes) VALUES(?1, ?2, ?3)") {}
     bool Ok() const {
-        for (const TSqliteStmt* s : {&Begin, &Commit, &ClearRedo, &ClearCanvas, &Insert, &Move, &Meta, &Picture})
+        for (const TSqliteStmt* s :
+             {&Begin, &Commit, &ClearRedo, &ClearCanvas, &Insert, &Move, &Meta, &Picture})
             if (!s->Ok()) return false;
         return true;
     }
@@ -265,7 +271,8 @@ int TJournalStore::Open(const std::string& path, std::int64_t capBytes) {
     {
         TSqliteStmt ps(FDb, "PRAGMA page_size");
         const std::int64_t pageSize = ps.Step() == SQLITE_ROW ? ps.Int(0) : 4096;
-        const std::string cap = "PRAGMA max_page_count=" + std::to_string(std::max<std::int64_t>(capBytes / pageSize, 8));
+        const std::string cap =
+            "PRAGMA max_page_count=" + std::to_string(std::max<std::int64_t>(capBytes / pageSize, 8));
         if ((rc = FDb.Exec(cap.c_str())) != SQLITE_OK) return rc;
     }
     if ((rc = FDb.Exec(SchemaSql)) != SQLITE_OK) return rc;
@@ -360,12 +367,14 @@ int TJournalStore::ThinErased() {
     int thinned = 0;
     if (FDb.Exec("BEGIN IMMEDIATE") != SQLITE_OK) return 0;
     for (int c = 0; c < CanvasCount; ++c) {
-        TSqliteStmt last(FDb, "SELECT max(pos) FROM commands WHERE canvas=?1 AND list=0 AND substr(data, 1, 1)=?2");
+        TSqliteStmt last(
+            FDb, "SELECT max(pos) FROM commands WHERE canvas=?1 AND list=0 AND substr(data, 1, 1)=?2");
         const char eraseAll = static_cast<char>(DzEraseAll);
         last.Bind(1, c).BindBlob(2, std::string_view(&eraseAll, 1));
         if (last.Step() != SQLITE_ROW || last.IsNull(0)) continue;
         const std::int64_t upTo = last.Int(0);
-        TSqliteStmt q(FDb, "SELECT pos, data FROM commands WHERE canvas=?1 AND list=0 AND pos<?2 AND length(data)>?3");
+        TSqliteStmt q(
+            FDb, "SELECT pos, data FROM commands WHERE canvas=?1 AND list=0 AND pos<?2 AND length(data)>?3");
         q.Bind(1, c).Bind(2, upTo).Bind(3, static_cast<std::int64_t>(CommandHeadSize));
         std::vector<std::pair<std::int64_t, std::string>> rows;
         while (q.Step() == SQLITE_ROW) {

@@ -60,14 +60,14 @@ TLoadResult LoadJournal(const std::string& path);
 // One change, made by the writer thread in one transaction.
 struct TJournalOp {
     enum class TKind {
-        Append, // Data at the end of the undo list of Canvas; the redo list is emptied
-        Undo,   // last of the undo list (at From) to the end of the redo list (at To)
-        Redo,   // last of the redo list (at From) to the end of the undo list (at To)
-        Reset,  // Canvas holds exactly UndoRows and RedoRows
-        Picture,// the picture canvas's file name (Text) and bytes (Data)
-        Mode,   // the mode shown (From) and the one before it (To)
-        Screen, // the size of the monitor the canvases were drawn on (From x To)
-        Clean,  // From = 1: the program closes the journal; 0: it runs
+        Append,  // Data at the end of the undo list of Canvas; the redo list is emptied
+        Undo,    // last of the undo list (at From) to the end of the redo list (at To)
+        Redo,    // last of the redo list (at From) to the end of the undo list (at To)
+        Reset,   // Canvas holds exactly UndoRows and RedoRows
+        Picture, // the picture canvas's file name (Text) and bytes (Data)
+        Mode,    // the mode shown (From) and the one before it (To)
+        Screen,  // the size of the monitor the canvases were drawn on (From x To)
+        Clean,   // From = 1: the program closes the journal; 0: it runs
     };
     TKind Kind = TKind::Append;
     int Canvas = 0;

@@ -40,7 +40,8 @@ int TSqliteDb::OpenReadOnly(const std::string& path) {
         }
     }
     uri += "?immutable=1";
-    const int rc = sqlite3_open_v2(uri.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(uri.c_str(), &FDb,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(FDb);
         FDb = nullptr;
@@ -86,7 +87,8 @@ TSqliteStmt& TSqliteStmt::Bind(int index, std::string_view text) {
 TSqliteStmt& TSqliteStmt::BindBlob(int index, std::string_view bytes) {
     // A zero-length blob from a null pointer would bind NULL, which the table refuses.
     static const char none = 0;
-    if (FStmt) sqlite3_bind_blob64(FStmt, index, bytes.empty() ? &none : bytes.data(), bytes.size(), SQLITE_STATIC);
+    if (FStmt)
+        sqlite3_bind_blob64(FStmt, index, bytes.empty() ? &none : bytes.data(), bytes.size(), SQLITE_STATIC);
     return *this;
 }
 
@@ -107,7 +109,8 @@ std::int64_t TSqliteStmt::Int(int column) const {
 std::string_view TSqliteStmt::Blob(int column) const {
     const void* p = sqlite3_column_blob(FStmt, column);
     const int n = sqlite3_column_bytes(FStmt, column);
-    return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n))
+             : std::string_view();
 }
 
 std::string TSqliteStmt::Text(int column) const {

@@ -259,6 +259,14 @@ void DrawOvalShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
 void DrawSelectFrame(QPainter& canvas, const TRectF& rect, float zoom);
 void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
 
+// Paints the strokes of a list with the same renderers, but on any painter, a vector one included
+// (SVG, PDF): the pen family when markers is false, else the marker family, each at full opacity and
+// in list order. On screen the marker family lies above the pens on a layer of its own laid at
+// MarkerOpacity, so a caller paints the markers in a group of that opacity. Erasers cut pixels and
+// have no vector form: with one among the strokes nothing is painted and false is returned.
+bool PaintStrokeFamily(QPainter& canvas, const TDzCommandList& list, bool markers);
+bool HasEraser(const TDzCommandList& list);
+
 // Direction from P to Q with y pointing up, in [0, 2pi).
 float ArrowAngle(TPointF P, TPointF Q);
 
@@ -326,6 +334,9 @@ public:
     // the bitmap further recompose only those.
     const std::vector<QRect>& ExecuteChanged() const;
     void ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap);
+    // The strokes Execute draws into its Bitmap (the unselected ones since the last erase-all, as
+    // replay leaves them), as copies of the caller's, oldest first.
+    void ReplayUnselected(TDzCommandList& list) const;
     void ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap);
 
     void SelectRect(const TRectF& Rect, TPolygon& AArray);

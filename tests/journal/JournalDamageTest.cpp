@@ -74,14 +74,16 @@ TEST_F(JournalDamageTest, DamagedJournalsGiveWhatCanBeRead) {
         {"truncated in the header", [](const QString& f) { Truncate(f, 0.001); }, false, "not a journal"},
         {"a page overwritten", [](const QString& f) { Scribble(f, QFile(f).size() / 2, 4096); }, true,
          "could not be read whole"},
-        {"from a newer version", [](const QString& f) { SetUserVersion(f, journal::SchemaVersion + 1); }, false,
-         "newer version"},
-        {"not a database at all", [](const QString& f) {
+        {"from a newer version", [](const QString& f) { SetUserVersion(f, journal::SchemaVersion + 1); },
+         false, "newer version"},
+        {"not a database at all",
+         [](const QString& f) {
              QFile::remove(f);
              QFile g(f);
              ASSERT_TRUE(g.open(QIODevice::WriteOnly));
              g.write(QByteArray(10000, 'x'));
-         }, false, "not a journal"},
+         },
+         false, "not a journal"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -73,9 +73,7 @@ protected:
         return *J;
     }
     // A normal end: the journal marks itself closed.
-    void Close() {
-        J.reset();
-    }
+    void Close() { J.reset(); }
     // What a kill leaves: the file and its log as they are on disk now. The journal here is then
     // closed, and the next Open starts from the copy, as the program would after the kill.
     void SimulateKill() {
@@ -83,7 +81,8 @@ protected:
         const QString killed = Dir() + QStringLiteral("/killed%1").arg(++FKills);
         QDir().mkpath(killed);
         for (const QString& suffix : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(FPath + suffix)) QFile::copy(FPath + suffix, killed + QStringLiteral("/Journal.db") + suffix);
+            if (QFile::exists(FPath + suffix))
+                QFile::copy(FPath + suffix, killed + QStringLiteral("/Journal.db") + suffix);
         Close();
         FPath = killed + QStringLiteral("/Journal.db");
     }

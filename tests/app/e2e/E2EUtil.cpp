@@ -92,7 +92,8 @@ bool FileDialogEnter(const QString& title, const QString& fn) {
     QTest::qWait(300);
     // Quoted, the name matches nothing the dialog's completer offers, whose list would otherwise
     // stay open after the dialog and take the next click.
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QLatin1Char('"') + fn + QLatin1Char('"')});
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+         QLatin1Char('"') + fn + QLatin1Char('"')});
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     return WaitFor([&] { return !WindowShown(title); }, 10000);
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-const QString Ini = QStringLiteral("[StockedPen]\nType0=10\nColor0=FF00A0FF\nWidth0=30\nDash0=0\n"
-                                   "[Desktop]\nToolbarPosition=1\nToolbarMargin=0\nCaptureMonitor=0\nModeKey=1\n"
-                                   "RecRect=1\n");
+const QString Ini =
+    QStringLiteral("[StockedPen]\nType0=10\nColor0=FF00A0FF\nWidth0=30\nDash0=0\n"
+                   "[Desktop]\nToolbarPosition=1\nToolbarMargin=0\nCaptureMonitor=0\nModeKey=1\n"
+                   "RecRect=1\n");
 
 QByteArray ClipboardPng() {
     QProcess xclip;
@@ -37,7 +38,8 @@ TEST(ExportE2E, CtrlCPutsTheCanvasOnTheClipboardAsPng) {
     QTest::qWait(300);
     Xdo({"key", "ctrl+c"});
     QByteArray png;
-    ASSERT_TRUE(WaitFor([&] { return !(png = ClipboardPng()).isEmpty(); }, 10000)) << "nothing on the clipboard";
+    ASSERT_TRUE(WaitFor([&] { return !(png = ClipboardPng()).isEmpty(); }, 10000))
+        << "nothing on the clipboard";
     EXPECT_TRUE(png.startsWith("\x89PNG")) << "not PNG bytes";
     const QImage copied = QImage::fromData(png, "PNG");
     const QImage saved = SaveCanvas(dir.filePath(QStringLiteral("canvas.png")));

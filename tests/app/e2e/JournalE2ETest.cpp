@@ -57,7 +57,8 @@ protected:
     // Waits until the journal on disk holds histories of these lengths (undo, redo per canvas)
     // and this mode: what a kill from now on cannot take away.
     bool JournalHolds(std::array<std::pair<size_t, size_t>, 3> lengths, int mode) {
-        const std::string path = (Overlay->DataDir() + QStringLiteral("/") + journal::JournalFileName).toStdString();
+        const std::string path =
+            (Overlay->DataDir() + QStringLiteral("/") + journal::JournalFileName).toStdString();
         return WaitFor(
             [&] {
                 const journal::TLoadResult r = journal::LoadJournal(path);
@@ -130,7 +131,8 @@ TEST_F(JournalE2E, KilledProgramLosesNothing) {
     ASSERT_TRUE(FileDialogEnter(QStringLiteral("Open"), File(QStringLiteral("picture.png"))));
     ASSERT_TRUE(WaitForPixel({700, 700}, White, false)) << "no picture";
     Line(450, 700, 1000);
-    ASSERT_TRUE(WaitForPixel({850, 450}, Blue, true, 5000, 10)) << "the first stroke on the picture is missing";
+    ASSERT_TRUE(WaitForPixel({850, 450}, Blue, true, 5000, 10))
+        << "the first stroke on the picture is missing";
     Xdo({"key", "1"});
     QTest::qWait(100);
     Line(550, 700, 1000);
