@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-sanitize/ and runs every test under them, leaks included. Like ./test.sh, X11 tests run
-# against Xvfb
-# servers this script starts and stops: the test beds of tests/beds/beds.sh for the tests that
-# declare one, then the shared server for the rest. Arguments go to ctest:
+# against Xvfb servers this script starts and stops: the test beds of tests/beds/beds.sh for the
+# tests that declare one, then the shared server for the rest. Arguments go to ctest:
 #   scripts/sanitize.sh                 the whole suite
 #   scripts/sanitize.sh -R settings     only the tests whose names match
 # Not part of ./test.sh: it takes several times as long.
