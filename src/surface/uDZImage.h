@@ -99,6 +99,8 @@ public:
     // --- view ----------------------------------------------------------------------------------
     void BitmapCenter();
     void ViewFit(float cw, float ch);
+    // One step in (dir > 0) or out (dir < 0) about P; a step that ends within rounding of the fit
+    // or the largest zoom ends exactly there.
     void ZoomStep(QPointF P, int dir);
     void DesktopOffsetClamp();
     void ViewZoom0(); // one step in about the view centre
@@ -222,6 +224,7 @@ private:
     // the display was composed whole for the present view; false when it must be composed whole.
     bool ComposeChanged(const std::vector<QRect>& AChanged);
     void ShowRect(const QRect& r);
+    bool IsPanning() const { return isMouseDown && CrDzHead.DzType == DzViewMove && !MPoints.empty(); }
     bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f; }
     QRectF CanvasRect() const { return QRectF(0, 0, SrcBitmap.width(), SrcBitmap.height()); }
 
@@ -230,6 +233,8 @@ private:
     TDzMode FDzMode = pmNone;
     QTimer FIdleTimer;
     Qt::MouseButton FDragButton = Qt::NoButton;
+    // Wheel angle turned since the last zoom step, less than one notch either way.
+    int FWheelRest = 0;
     // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
     // frame clears only that much instead of the whole canvas.
     QRegion FTmpUsed;
