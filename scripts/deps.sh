@@ -8,9 +8,11 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libx11-dev libxext-dev libxi-dev libxtst-dev libxrandr-dev libxcb-shape0-dev libxcb-xinput-dev
   libgtest-dev libbenchmark-dev
+  libsqlite3-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-xkb-utils xcompmgr imagemagick
   openbox
   fonts-dejavu-core locales
+  poppler-utils xclip
 )
 
 missing=()

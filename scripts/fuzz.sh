@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-fuzz/ and runs one of them:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]     e.g. scripts/fuzz.sh settings 1800
-# Targets: settings, picture (tests/fuzz/CMakeLists.txt lists them). The run starts from the seed
+# Targets: settings, picture, journal (tests/fuzz/CMakeLists.txt lists them). The run starts from the seed
 # corpus in tests/fuzz/corpus/TARGET/ and keeps what it learns in build-fuzz/corpus/TARGET/; an
 # input that fails is written to build-fuzz/findings/TARGET/ and ends the run. Replay one with
 #   build-fuzz/bin/fuzz_TARGET FILE

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/
-# and runs every test under them, leaks included. Like ./test.sh, X11 tests run against Xvfb
-# servers this script starts and stops: the test beds of tests/beds/beds.sh for the tests that
-# declare one, then the shared server for the rest. Arguments go to ctest:
+# Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/ and runs every test under them, leaks included. Like ./test.sh, X11 tests run
+# against Xvfb servers this script starts and stops: the test beds of tests/beds/beds.sh for the
+# tests that declare one, then the shared server for the rest. Arguments go to ctest:
 #   scripts/sanitize.sh                 the whole suite
 #   scripts/sanitize.sh -R settings     only the tests whose names match
 # Not part of ./test.sh: it takes several times as long.
@@ -14,7 +14,9 @@ build=build-sanitize
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVINE_SANITIZE=ON "${launcher[@]}"
+  # The benchmarks are left out: nothing here runs them, and times under the sanitizers mean nothing.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVINE_SANITIZE=ON -DHALVINE_BENCH=OFF \
+    "${launcher[@]}"
 fi
 cmake --build "$build"
 

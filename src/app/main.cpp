@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     // The dialogs belong to the overlay so that they stay above it.
     FrmSetup = new TFrmSetup(FrmMain);
     FrmAbout = new TFrmAbout(FrmMain);
+    FrmMain->JournalStart();
     FrmMain->show();
     const int result = QApplication::exec();
     FrmSetup = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Compositor.h"
 #include "GlobalInput.h"
+#include "Journal.h"
 #include "KeyCodes.h"
 #include "Monitors.h"
 #include "OverlayStacking.h"
@@ -72,7 +73,9 @@ TFrmMain::TFrmMain(QWidget* AParent)
 }
 
 TFrmMain::~TFrmMain() {
-    // FormDestroy: the surface lets go of its history before the histories go.
+    // FormDestroy: the surface lets go of its history before the histories go, and the journal,
+    // which listens to them, goes first of all.
+    Journal.reset();
     if (DzImage) DzImage->SetDzManager(nullptr);
     for (auto& m : DzMngs)
         m.reset();
@@ -136,7 +139,8 @@ void TFrmMain::ComponentsCreate() {
     // Qt asks before overwriting by default and has no read-only box; no default suffix, so the
     // name is used as typed.
     SaveDialog1->setNameFilters({QStringLiteral("JPEG File (*.jpg)"), QStringLiteral("PNG File (*.png)"),
-                                 QStringLiteral("Bitmap File (*.bmp)")});
+                                 QStringLiteral("Bitmap File (*.bmp)"), QStringLiteral("SVG File (*.svg)"),
+                                 QStringLiteral("PDF File (*.pdf)")});
     SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().constFirst());
     SaveDialog1->setSizeGripEnabled(true);
 
@@ -352,6 +356,10 @@ void TFrmMain::CompositorApply() {
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        AcCopyExecute();
+        return;
+    }
     // The key's own code under the active layout first: Qt names the symbol typed, which on many
     // layouts is not the key's label (the French digit row types é, ", ' ... unshifted).
     int key = KeyFromKeycode(event->nativeScanCode());

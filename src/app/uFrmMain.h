@@ -22,6 +22,10 @@
 #include <QWidget>
 
 class QFileDialog;
+class QLabel;
+namespace journal {
+class TJournal;
+}
 class TDZ3WebBtn;
 class TDZImage;
 class TFrmAbout;
@@ -172,6 +176,8 @@ public:
     void AcWidthExecute();
     void AcZoom0Execute();
     void AcZoom1Execute();
+    // Ctrl+C in a drawing mode: the canvas as shown, at canvas resolution, to the clipboard as PNG.
+    void AcCopyExecute();
     // Click of every command button: runs the action of the command in the low byte of the
     // sender's Tag, then lets the cursor follow the pen.
     void CommandExecute(QWidget* Sender);
@@ -213,6 +219,18 @@ public:
 
     // Shows an error the user has to read; the state the failed operation left stays usable.
     void ErrorShow(const QString& AText);
+
+    // --- journal (uFrmMainJournal.cpp) -----------------------------------------------------------
+    // Opens the drawing journal beside the settings, brings back the histories, the picture and the
+    // mode it holds (after a crash, or always with "Keep drawings between runs"), and writes every
+    // change of the three histories from then on. Called once, after creation.
+    void JournalStart();
+    // A new, empty picture history and the picture it annotates, after a picture was opened.
+    void JournalPictureOpened();
+    // Says one line about what the journal did, on stderr and for a few seconds on the overlay.
+    void NoticeShow(const QString& AText);
+    std::unique_ptr<journal::TJournal> Journal;
+    QLabel* Notice = nullptr;
 
 protected:
     bool event(QEvent* event) override;

@@ -97,6 +97,7 @@ void TFrmMain::AcOpenExecute() {
         DzImage->SetDzManager(nullptr);
         DzMngs[2] = std::make_unique<TDzManager>();
         PictFileName = OpenDialog1->selectedFiles().constFirst();
+        JournalPictureOpened();
         DzModeSet(3);
     }
     ModeKeyMute();

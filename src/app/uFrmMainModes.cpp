@@ -5,6 +5,7 @@
 #include "Compositor.h"
 #include "DzError.h"
 #include "FrameOnScreen.h"
+#include "Journal.h"
 #include "OverlayShape.h"
 #include "OverlayStacking.h"
 #include "OverlayWindow.h"
@@ -60,6 +61,7 @@ void TFrmMain::DzModeSet(int AMode) {
     if (next != DzMode) {
         PreDzMode = DzMode;
         DzMode = next;
+        if (Journal) Journal->ModeSet(DzMode, PreDzMode);
     }
     ImgMode->UpdateStart();
     ImgMode->setResname(DzMode == 0 ? QStringLiteral("MTPEN30") : QStringLiteral("MTCURSOR30"));

@@ -307,4 +307,10 @@ void TFrmSetup::BuildDetailedPage() {
     SwRecRect = new TSwitch(area);
     SwRecRect->setObjectName(QStringLiteral("SwRecRect"));
     place(SwRecRect, 7, 44, 22);
+
+    // The page's single column is full; this switch opens a second one to its right.
+    AddLabel(area, QStringLiteral("Keep drawings between runs"), QRect(424, 12 + 7 * 58, 220, 24), 14);
+    SwKeepDrawings = new TSwitch(area);
+    SwKeepDrawings->setObjectName(QStringLiteral("SwKeepDrawings"));
+    SwKeepDrawings->setGeometry(654, 12 + 7 * 58 + 1, 44, 22);
 }

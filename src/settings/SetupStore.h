@@ -30,6 +30,8 @@ struct TSetupValues {
     std::int32_t CaptureMonitor = 0;
     std::int32_t ModeKey = 0; // index into ModeKeyCodes
     bool RecRect = false;
+    // Drawings come back after a normal exit too, not only after a crash.
+    bool KeepDrawings = false;
     friend bool operator==(const TSetupValues&, const TSetupValues&) = default;
 };
 

@@ -266,6 +266,7 @@ void TFrmSetup::LoadPage(int APage, const TSetupValues& AValues) {
         CbCrMonitor->setCurrentIndex(std::clamp(AValues.CaptureMonitor, 0, CbCrMonitor->count() - 1));
         CbDzModeKey->setCurrentIndex(std::clamp(AValues.ModeKey, 0, CbDzModeKey->count() - 1));
         SwRecRect->setChecked(AValues.RecRect);
+        SwKeepDrawings->setChecked(AValues.KeepDrawings);
         break;
     }
     default:
@@ -296,4 +297,5 @@ void TFrmSetup::TakeControls(TSetupValues& AValues) const {
     AValues.CaptureMonitor = CbCrMonitor->currentIndex();
     AValues.ModeKey = CbDzModeKey->currentIndex();
     AValues.RecRect = SwRecRect->isChecked();
+    AValues.KeepDrawings = SwKeepDrawings->isChecked();
 }

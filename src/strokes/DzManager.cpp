@@ -24,6 +24,7 @@ void TDzManager::Append(TDzCommandPtr cmd) {
     FUndoList.push_back(std::move(cmd));
     FUndoStamps.push_back(FNextStamp++);
     UpdateFlags();
+    if (FObserver) FObserver->HistoryAppended(*this, *FUndoList.back());
 }
 
 void TDzManager::ClearRedo() {
@@ -95,6 +96,9 @@ void TDzManager::Undo() {
         FUndoList.pop_back();
         FRedoStamps.push_back(FUndoStamps.back());
         FUndoStamps.pop_back();
+        UpdateFlags();
+        if (FObserver) FObserver->HistoryUndone(*this);
+        return;
     }
     UpdateFlags();
 }
@@ -106,6 +110,9 @@ void TDzManager::Redo() {
         FRedoList.pop_back();
         FUndoStamps.push_back(FRedoStamps.back());
         FRedoStamps.pop_back();
+        UpdateFlags();
+        if (FObserver) FObserver->HistoryRedone(*this);
+        return;
     }
     UpdateFlags();
 }
@@ -152,6 +159,22 @@ void TDzManager::TransAll(const TAr3x3& ATrans) {
     };
     apply(FUndoList);
     apply(FRedoList);
+    if (FObserver) FObserver->HistoryRewritten(*this);
+}
+
+void TDzManager::Restore(TDzCommandList AUndoList, TDzCommandList ARedoList) {
+    FUndoList = std::move(AUndoList);
+    FRedoList = std::move(ARedoList);
+    // Fresh stamps: none of these commands can be mistaken by the cache for one it has drawn.
+    FUndoStamps.clear();
+    FRedoStamps.clear();
+    for (std::size_t i = 0; i < FUndoList.size(); ++i)
+        FUndoStamps.push_back(FNextStamp++);
+    for (std::size_t i = 0; i < FRedoList.size(); ++i)
+        FRedoStamps.push_back(FNextStamp++);
+    FCache.reset();
+    FSelectedRect = {};
+    UpdateFlags();
 }
 
 std::int32_t TDzManager::NextOrderNumber() const {

@@ -259,6 +259,14 @@ void DrawOvalShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
 void DrawSelectFrame(QPainter& canvas, const TRectF& rect, float zoom);
 void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
 
+// Paints the strokes of a list with the same renderers, but on any painter, a vector one included
+// (SVG, PDF): the pen family when markers is false, else the marker family, each at full opacity and
+// in list order. On screen the marker family lies above the pens on a layer of its own laid at
+// MarkerOpacity, so a caller paints the markers in a group of that opacity. Erasers cut pixels and
+// have no vector form: with one among the strokes nothing is painted and false is returned.
+bool PaintStrokeFamily(QPainter& canvas, const TDzCommandList& list, bool markers);
+bool HasEraser(const TDzCommandList& list);
+
 // Direction from P to Q with y pointing up, in [0, 2pi).
 float ArrowAngle(TPointF P, TPointF Q);
 
@@ -270,6 +278,27 @@ void CutWithMask(QImage& layer, const QImage& mask, const TRectF& R);
 // ---------------------------------------------------------------------------------------------
 // The history of one canvas
 // ---------------------------------------------------------------------------------------------
+
+class TDzManager;
+
+// Hears of every change of a history right after it is made, on the thread that made it, so that
+// something outside the stroke model (the journal) can keep a copy of the history in step. Calls
+// come only for changes that happened: an Add that records nothing, an Undo or Redo with nothing to
+// move, stays silent.
+class TDzHistoryObserver {
+public:
+    // A command was appended to the undo list; every recording empties the redo list first.
+    virtual void HistoryAppended(const TDzManager& AManager, const TDzCommand& ACommand) = 0;
+    // The last command of the undo list moved to the end of the redo list.
+    virtual void HistoryUndone(const TDzManager& AManager) = 0;
+    // The last command of the redo list moved back to the end of the undo list.
+    virtual void HistoryRedone(const TDzManager& AManager) = 0;
+    // Commands already in the lists were changed in place (TransAll).
+    virtual void HistoryRewritten(const TDzManager& AManager) = 0;
+
+protected:
+    ~TDzHistoryObserver() = default;
+};
 
 class TDzManager {
 public:
@@ -286,6 +315,14 @@ public:
     void Redo();
     void TransAll(const TAr3x3& ATrans);
 
+    // Puts back a history kept elsewhere (the journal), replacing both lists; the observer is not
+    // told. The lists must keep the invariants of a recorded history (DzID of a command recorded by
+    // Add equal to its index in the undo list); the render cache starts afresh.
+    void Restore(TDzCommandList AUndoList, TDzCommandList ARedoList);
+    // At most one observer; null for none. It must outlive the manager or be taken off first.
+    void SetObserver(TDzHistoryObserver* AObserver) { FObserver = AObserver; }
+    TDzHistoryObserver* Observer() const { return FObserver; }
+
     // Replays the history, hands the selected strokes (newest first) to SelectedList, sets
     // SelectedRect and renders the unselected strokes into Bitmap (cleared first).
     void Execute(QImage& Bitmap, TDzCommandList& SelectedList);
@@ -297,6 +334,9 @@ public:
     // the bitmap further recompose only those.
     const std::vector<QRect>& ExecuteChanged() const;
     void ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap);
+    // The strokes Execute draws into its Bitmap (the unselected ones since the last erase-all, as
+    // replay leaves them), as copies of the caller's, oldest first.
+    void ReplayUnselected(TDzCommandList& list) const;
     void ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap);
 
     void SelectRect(const TRectF& Rect, TPolygon& AArray);
@@ -343,4 +383,5 @@ private:
     bool FCanRedo = false;
     TRectF FSelectedRect;
     std::unique_ptr<TDzRenderCache> FCache;
+    TDzHistoryObserver* FObserver = nullptr;
 };

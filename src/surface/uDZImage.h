@@ -72,8 +72,17 @@ public:
     // be read, keeping the previous background and layers.
     void Open(TDzMode ADzMode, const QString& fn);
     // Saves background, strokes and selection at canvas resolution; the format follows the
-    // extension (.png, .jpg/.jpeg, .bmp). Throws EDzError naming the file and the reason.
+    // extension (.png, .jpg/.jpeg, .bmp, .svg, .pdf). Throws EDzError naming the file and the reason.
     void CaptureFile(const QString& fn) const;
+    // The canvas as a vector file, what CaptureFile writes for .svg and .pdf: the background as an
+    // embedded picture, strokes as paths, the markers in a translucent group of their own (in the
+    // PDF, whose painter has no groups, the marker layer goes in as a translucent picture). A
+    // history with an eraser among the strokes shown puts its layers in as pictures: erasing has no
+    // vector form. Empty before the first Open.
+    QByteArray VectorData(bool pdf) const;
+    // The canvas as CaptureFile saves it: background, strokes and selection at canvas resolution
+    // (null before the first Open).
+    QImage CanvasImage() const;
     static bool PictFileCheck(const QString& fn);
     QSize CanvasSize() const { return SrcBitmap.size(); }
     // What the widget shows, one pixel per view pixel.

@@ -123,32 +123,45 @@ void TDZImage::DesktopCapture() {
     LayerSizeSet(SrcBitmap.width(), SrcBitmap.height());
 }
 
+QImage TDZImage::CanvasImage() const {
+    if (SrcBitmap.isNull()) return {};
+    QImage canvas(SrcBitmap.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, SrcBitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, PenBitmap);
+    if (!SelectedList.empty()) painter.drawImage(0, 0, SelBitmap);
+    painter.end();
+    return canvas;
+}
+
 void TDZImage::CaptureFile(const QString& fn) const {
-    static const QStringList writable{".png", ".jpg", ".jpeg", ".bmp"};
+    static const QStringList writable{".png", ".jpg", ".jpeg", ".bmp", ".svg", ".pdf"};
     const QString ext = Extension(fn);
     if (!writable.contains(ext))
-        throw EDzError(
-            "Cannot save " + FileText(fn) + ": pictures are saved as .png, .jpg, .jpeg or .bmp, not as " +
-            (ext.isEmpty() ? std::string("a file without an extension") : ext.toStdString()) + ".");
+        throw EDzError("Cannot save " + FileText(fn) +
+                       ": pictures are saved as .png, .jpg, .jpeg, .bmp, .svg or .pdf, not as " +
+                       (ext.isEmpty() ? std::string("a file without an extension") : ext.toStdString()) +
+                       ".");
     if (SrcBitmap.isNull()) throw EDzError("Cannot save " + FileText(fn) + ": there is no canvas yet.");
 
-    QImage canvas(SrcBitmap.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, SrcBitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(0, 0, PenBitmap);
-        if (!SelectedList.empty()) painter.drawImage(0, 0, SelBitmap);
-    }
     // Written beside the target and renamed over it, so a failed save never leaves a half file.
     QSaveFile file(fn);
     if (!file.open(QIODevice::WriteOnly))
         throw EDzError("Cannot save " + FileText(fn) + ": " + file.errorString().toStdString() + ".");
-    QImageWriter writer(&file, ext.mid(1).toLatin1());
-    if (!writer.write(canvas)) {
-        file.cancelWriting();
-        throw EDzError("Cannot save " + FileText(fn) + ": " + writer.errorString().toStdString() + ".");
+    if (ext == ".svg" || ext == ".pdf") {
+        const QByteArray data = VectorData(ext == ".pdf");
+        if (file.write(data) != data.size()) {
+            file.cancelWriting();
+            throw EDzError("Cannot save " + FileText(fn) + ": " + file.errorString().toStdString() + ".");
+        }
+    } else {
+        QImageWriter writer(&file, ext.mid(1).toLatin1());
+        if (!writer.write(CanvasImage())) {
+            file.cancelWriting();
+            throw EDzError("Cannot save " + FileText(fn) + ": " + writer.errorString().toStdString() + ".");
+        }
     }
     if (!file.commit())
         throw EDzError("Cannot save " + FileText(fn) + ": " + file.errorString().toStdString() + ".");

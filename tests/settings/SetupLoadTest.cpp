@@ -97,6 +97,7 @@ TEST_F(SetupTest, LoadReadsAndRepairsEachKey) {
         {"ToolbarPositionFraction", "[Desktop]\nToolbarPosition=3%0\n", [](auto&) {}},
         {"ToolbarMarginHNotRangeChecked", "[Desktop]\nToolbarMarginH=-5\nToolbarMargin=1\nRecRect=1\n",
          [](auto& v) { v.ToolbarMarginH = -5, v.ToolbarMargin = true, v.RecRect = true; }},
+        {"KeepDrawingsOn", "[Desktop]\nKeepDrawings=1\n", [](auto& v) { v.KeepDrawings = true; }},
         {"NamesIgnoreCase", "[pen]\nwidth0=7\n", [](auto& v) { v.PenWidths[0] = 7; }},
         {"KeyInWrongSection", "[Desktop]\nWidth0=7\n", [](auto&) {}},
         {"LineNotTextElsewhere", "[Pen]\nWidth0=7\n\xFF\xFE\n", [](auto& v) { v.PenWidths[0] = 7; }},

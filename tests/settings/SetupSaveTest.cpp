@@ -36,7 +36,7 @@ TEST_F(SetupTest, FileWrittenFromScratchHasTheFixedOrder) {
     EXPECT_EQ(ini.Keys("Eraser"), QStringList({"Thickness"}));
     EXPECT_EQ(ini.Keys("Pointer"), QStringList({"Color"}));
     EXPECT_EQ(ini.Keys("Desktop"), QStringList({"ToolbarPosition", "ToolbarMargin", "ToolbarMarginH",
-                                                "CaptureMonitor", "ModeKey", "RecRect"}));
+                                                "CaptureMonitor", "ModeKey", "RecRect", "KeepDrawings"}));
     const std::tuple<const char*, const char*, const char*> values[] = {
         {"Pen", "Color0", "FF121212"},     {"Pen", "Width0", "1"},
         {"Pen", "Width7", "40"},           {"Pen", "ShowKind7", "0"},
@@ -134,6 +134,7 @@ TEST_F(SetupTest, RoundTripKeepsEveryValue) {
     v.CaptureMonitor = 1;
     v.ModeKey = 13;
     v.RecRect = true;
+    v.KeepDrawings = true;
     ValidateSetup();
     const TSetupValues saved = SetupValues;
     SaveSetup();

@@ -1,6 +1,7 @@
 #include "E2EUtil.h"
 
 #include <cmath>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,6 +189,30 @@ bool TMonitors::Remove(const QString& name) {
     return ok;
 }
 
+void MenuTileClick(int i) {
+    XClick(TopRight::Menu());
+    QTest::qWait(300);
+    XClick(MenuPalette::Tile(i));
+}
+
+bool FileDialogEnter(const QString& title, const QString& fn) {
+    if (!WaitFor([&] { return WindowShown(title); }, 10000)) return false;
+    QTest::qWait(300);
+    // Quoted, the name matches nothing the dialog's completer offers, whose list would otherwise
+    // stay open after the dialog and take the next click.
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+         QLatin1Char('"') + fn + QLatin1Char('"')});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    return WaitFor([&] { return !WindowShown(title); }, 10000);
+}
+
+QImage SaveCanvas(const QString& fn) {
+    MenuTileClick(MenuTiles::Save);
+    if (!FileDialogEnter(QStringLiteral("Save Image File"), fn)) return {};
+    WaitFor([&] { return !QImage(fn).isNull(); }, 10000);
+    return QImage(fn);
+}
+
 QImage Screenshot() {
     // Every monitor: the primary screen's grab reaches over the whole root window when asked.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -248,8 +273,35 @@ TOverlayProcess::TOverlayProcess(const QString& iniText) {
     // The program sees the desktop's scale; only the test program works unscaled.
     env.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
     FProcess.setProcessEnvironment(env);
-    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProcess.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QObject::connect(&FProcess, &QProcess::readyReadStandardError, [this] {
+        const QByteArray bytes = FProcess.readAllStandardError();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+        FErrorText += QString::fromLocal8Bit(bytes);
+    });
+    Start();
+}
+
+void TOverlayProcess::Start() {
     FProcess.start(QStringLiteral(HALVINE_PROGRAM), {});
+}
+
+void TOverlayProcess::Kill() {
+    FProcess.kill();
+    FProcess.waitForFinished();
+}
+
+void TOverlayProcess::Restart() {
+    Start();
+}
+
+QString TOverlayProcess::ErrorText() {
+    QCoreApplication::processEvents();
+    return FErrorText;
+}
+
+QString TOverlayProcess::DataDir() const {
+    return QFileInfo(IniPath()).path();
 }
 
 TOverlayProcess::~TOverlayProcess() {

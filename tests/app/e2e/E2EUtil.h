@@ -79,6 +79,18 @@ private:
     QStringList FNames;
 };
 
+// Opens the menu palette of the top-right toolbar and clicks its tile i.
+void MenuTileClick(int i);
+// Types a file name into the file dialog with this title, confirms it and waits until the dialog
+// is gone; false when it never came or never went.
+bool FileDialogEnter(const QString& title, const QString& fn);
+// Saves the canvas shown through the menu's save tile and the save dialog; the picture read back,
+// null when nothing was written.
+QImage SaveCanvas(const QString& fn);
+namespace MenuTiles {
+constexpr int Select = 2, Open = 9, Save = 10, Picture = 11;
+}
+
 // The whole screen as the compositor shows it.
 QImage Screenshot();
 // Whether the screen's pixel at p is within tolerance of colour (per channel, alpha ignored).
@@ -112,8 +124,18 @@ public:
     QRect Geometry() const;
     // The settings file the program reads and the setup dialog writes.
     QString IniPath() const;
+    // The folder the program keeps its settings and its journal in.
+    QString DataDir() const;
+    // Ends the program at once (SIGKILL: nothing of it runs any more), then starts it again over
+    // the same folder.
+    void Kill();
+    void Restart();
+    // What the program wrote to stderr so far (it is passed on to the test's stderr as well).
+    QString ErrorText();
 
 private:
+    void Start();
     QTemporaryDir FConfig;
+    QString FErrorText;
     QProcess FProcess;
 };

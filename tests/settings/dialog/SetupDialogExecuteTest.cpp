@@ -95,6 +95,7 @@ TEST_F(SetupDialogTest, SaveTakesEveryControlOverAndWritesTheFile) {
     expected.ToolbarPosition = 2;
     expected.ToolbarMargin = true;
     expected.RecRect = true;
+    expected.KeepDrawings = true;
 
     const bool saved = Run(
         [&](TFrmSetup& d) {
@@ -122,6 +123,7 @@ TEST_F(SetupDialogTest, SaveTakesEveryControlOverAndWritesTheFile) {
             SelectText(d.CbMenuPos, QStringLiteral("Left Bottom"));
             Click(d.SwToolbarMargin);
             Click(d.SwRecRect);
+            Click(d.SwKeepDrawings);
         },
         Save);
 
