@@ -10,10 +10,10 @@ inline void FuzzAppStart() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Decoder warnings for every broken input would drown the fuzzer's own output.
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
-    // Held for the whole run: libFuzzer ends the process with exit(), and tearing a QApplication
-    // down from a static destructor is not safe.
-    static auto* home = new QTemporaryDir;
-    qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
+    // Removed again when libFuzzer ends the process with exit().
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    // Held for the whole run: tearing a QApplication down from a static destructor is not safe.
     // Qt is given the program name only: the fuzzer's own flags are none of its business.
     static int argc = 1;
     static char name[] = "fuzz";

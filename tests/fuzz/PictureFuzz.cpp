@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    static auto* dir = new QTemporaryDir;
+    static QTemporaryDir dir;
     static auto* fuzz = new TFuzzSurface;
-    const QString fn = dir->filePath(QString::fromLatin1(Names[data[0] % Names.size()]));
+    const QString fn = dir.filePath(QString::fromLatin1(Names[data[0] % Names.size()]));
     {
         QFile file(fn);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
