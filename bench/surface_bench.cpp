@@ -91,7 +91,8 @@ std::vector<QPointF> ScribblePoints(int w, int h) {
     std::vector<QPointF> pts;
     for (int i = 0; i < 2000; ++i) {
         const double t = i * 0.05;
-        pts.emplace_back(w * 0.3 + i * 0.15 + 60 * std::cos(t), h * 0.5 + 60 * std::sin(t) + 20 * std::sin(i / 90.0));
+        pts.emplace_back(w * 0.3 + i * 0.15 + 60 * std::cos(t),
+                         h * 0.5 + 60 * std::sin(t) + 20 * std::sin(i / 90.0));
     }
     return pts;
 }
@@ -106,8 +107,9 @@ void BM_ScribblePreviewFrame(benchmark::State& state) {
     static constexpr struct {
         TDzType kind;
         TStrokeDash dash;
-    } kinds[] = {{DzPen, TStrokeDash::Solid},     {DzMarker, TStrokeDash::Solid},  {DzPen, TStrokeDash::DashDot},
-                 {DzRbPen, TStrokeDash::Solid},   {DzSArPen, TStrokeDash::Solid},  {DzBrushPen, TStrokeDash::Solid},
+    } kinds[] = {{DzPen, TStrokeDash::Solid},      {DzMarker, TStrokeDash::Solid},
+                 {DzPen, TStrokeDash::DashDot},    {DzRbPen, TStrokeDash::Solid},
+                 {DzSArPen, TStrokeDash::Solid},   {DzBrushPen, TStrokeDash::Solid},
                  {DzOrderPen, TStrokeDash::Solid}, {DzEraser, TStrokeDash::Solid}};
     const auto& k = kinds[state.range(2)];
     rig.Surface->DzHeadSet(k.kind == DzEraser ? DzPen : k.kind, 0xFFFF0000, 6, k.dash);

@@ -236,7 +236,8 @@ void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts)
     DrawEraserTrailPiece(canvas, head, pts, 0);
 }
 
-void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P, double DashStart) {
+void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P,
+                          double DashStart) {
     SetStroke(canvas, 0xFFFFFFFF, head.DzWidth, DzPenStyle(head.DzDash), DzPenCap(head.DzCap), Qt::RoundJoin);
     SetDashStart(canvas, DashStart);
     StrokePath(canvas, P);

@@ -268,7 +268,8 @@ void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
 // that starts on the last segment already drawn ends that segment with the same joint as the
 // whole path, so taking the brighter of the two drawings there gives the whole path's pixels.
 void DrawPenPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P, double DashStart);
-void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P, double DashStart);
+void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P,
+                          double DashStart);
 void DrawLassoFramePiece(QPainter& canvas, std::span<const TPointF> P, float zoom, double DashStart);
 // Strokes drawn segment by segment, each over the ones before: the segments from point First on.
 void DrawRainbowFrom(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First);

@@ -173,8 +173,8 @@ private:
     void PreviewGrowing(TGrowDraw How, float AWidth, double AOpacity);
     QRectF GrowPath(TGrowDraw How, float AWidth, int from, int n);
     QRectF GrowSegments(TGrowDraw How, float AWidth, int from, int n);
-    void PreviewShape(const TPolygon& P, const std::function<void(QPainter&, const TPolygon&)>& Draw, float AWidth,
-                      double AOpacity, bool AOutline = false);
+    void PreviewShape(const TPolygon& P, const std::function<void(QPainter&, const TPolygon&)>& Draw,
+                      float AWidth, double AOpacity, bool AOutline = false);
     void PreviewEdit();
     // The area a badge at p may paint, clamped to the canvas.
     QRectF BadgeDirtyRect(TPointF p, float AWidth) const;

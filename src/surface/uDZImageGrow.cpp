@@ -59,8 +59,8 @@ void EnsureAtLeast(QImage& Image, QSize Size) {
 void CopyPixels(const QImage& Source, QPoint From, QImage& Target, QPoint To, QSize Size) {
     const auto bytes = static_cast<std::size_t>(Size.width()) * 4;
     for (int y = 0; y < Size.height(); ++y)
-        std::memcpy(Target.scanLine(To.y() + y) + To.x() * 4, Source.constScanLine(From.y() + y) + From.x() * 4,
-                    bytes);
+        std::memcpy(Target.scanLine(To.y() + y) + To.x() * 4,
+                    Source.constScanLine(From.y() + y) + From.x() * 4, bytes);
 }
 
 } // namespace
@@ -94,7 +94,9 @@ QRectF TDZImage::GrowPath(TGrowDraw How, float AWidth, int from, int n) {
     // Where the dash pattern stands at each point, as the whole path's dasher counts it.
     FArc.reserve(MPoints.capacity());
     for (auto i = static_cast<int>(FArc.size()); i < n; ++i) {
-        const auto at = [this](int k) { return QPointF(MPoints[static_cast<size_t>(k)].X, MPoints[static_cast<size_t>(k)].Y); };
+        const auto at = [this](int k) {
+            return QPointF(MPoints[static_cast<size_t>(k)].X, MPoints[static_cast<size_t>(k)].Y);
+        };
         FArc.push_back(i == 0 ? 0.0 : FArc.back() + QLineF(at(i - 1), at(i)).length());
     }
     // The piece starts on the last segment drawn, so its joint with the new ones is drawn whole.
@@ -103,7 +105,8 @@ QRectF TDZImage::GrowPath(TGrowDraw How, float AWidth, int from, int n) {
     const QRect R = Covering(StrokeDirtyRect(P, n - s, AWidth)) & TmpBitmap.rect();
     const QRectF canvas = CanvasRect();
     for (int i = from; i < n && !FGrowLeftCanvas; ++i)
-        FGrowLeftCanvas = !canvas.contains(QPointF(MPoints[static_cast<size_t>(i)].X, MPoints[static_cast<size_t>(i)].Y));
+        FGrowLeftCanvas =
+            !canvas.contains(QPointF(MPoints[static_cast<size_t>(i)].X, MPoints[static_cast<size_t>(i)].Y));
     if (R.isEmpty()) return {};
     const bool dashed = How == TGrowDraw::Lasso || DzPenStyle(CrDzHead.DzDash) != Qt::SolidLine;
     if (dashed && FGrowLeftCanvas) {

@@ -1,5 +1,5 @@
 // The pointer state machine: what a press, a move and a release do for every kind, the tool keys
-// held at a press, the hover cursor, and the live preview drawn once per batch of moves.
+// held at a press, the hover cursor, and the live preview drawn at the display's pace.
 #include "uDZImage.h"
 
 #include "DzPixelRect.h"
@@ -498,8 +498,7 @@ void TDZImage::PreviewDraw() {
 }
 
 void TDZImage::PreviewShape(const TPolygon& P, const std::function<void(QPainter&, const TPolygon&)>& Draw,
-                            float AWidth, double AOpacity,
-                            bool AOutline) {
+                            float AWidth, double AOpacity, bool AOutline) {
     // A shape can shrink: each frame recomposes the area of this frame's shape and the last one's.
     TmpClearUsed();
     const QRectF A = StrokeDirtyRect(P.data(), static_cast<int>(P.size()), AWidth);
