@@ -85,6 +85,57 @@ void GrowingStrokeFrames(benchmark::State& state, TDzType kind, TStrokeDash dash
     }
 }
 
+// A scribble that keeps crossing itself: a tight loop of radius 60 view pixels drifting slowly,
+// so each new segment crosses dozens of older ones. 2000 points, about 3 view pixels apart.
+std::vector<QPointF> ScribblePoints(int w, int h) {
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = i * 0.05;
+        pts.emplace_back(w * 0.3 + i * 0.15 + 60 * std::cos(t),
+                         h * 0.5 + 60 * std::sin(t) + 20 * std::sin(i / 90.0));
+    }
+    return pts;
+}
+
+// One preview frame of each freehand kind, the stroke growing to 2000 points: a frame per
+// pointer report, so every frame adds one segment.
+enum ScribbleKind { KPen, KMarker, KDashed, KRainbow, KArrow, KBrush, KNumbered, KEraser };
+
+void BM_ScribblePreviewFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Rig rig(w, h, Desktop);
+    static constexpr struct {
+        TDzType kind;
+        TStrokeDash dash;
+    } kinds[] = {{DzPen, TStrokeDash::Solid},      {DzMarker, TStrokeDash::Solid},
+                 {DzPen, TStrokeDash::DashDot},    {DzRbPen, TStrokeDash::Solid},
+                 {DzSArPen, TStrokeDash::Solid},   {DzBrushPen, TStrokeDash::Solid},
+                 {DzOrderPen, TStrokeDash::Solid}, {DzEraser, TStrokeDash::Solid}};
+    const auto& k = kinds[state.range(2)];
+    rig.Surface->DzHeadSet(k.kind == DzEraser ? DzPen : k.kind, 0xFFFF0000, 6, k.dash);
+    const auto pts = ScribblePoints(w, h);
+    size_t i = 0;
+    for (auto _ : state) {
+        if (i == 0) {
+            state.PauseTiming();
+            rig.History.Add(DzEraseAll);
+            rig.Surface->LayersRender();
+            rig.Send(QEvent::MouseButtonPress, pts[0], Qt::LeftButton);
+            if (k.kind == DzEraser) rig.Surface->CrDzHead.DzType = DzEraser;
+            state.ResumeTiming();
+            i = 1;
+        }
+        rig.Send(QEvent::MouseMove, pts[i], Qt::LeftButton);
+        rig.Surface->IdleDraw();
+        if (++i == pts.size()) {
+            state.PauseTiming();
+            rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 void BM_PenPreviewFrame(benchmark::State& state) {
     GrowingStrokeFrames(state, DzPen, TStrokeDash::Solid);
 }
@@ -419,6 +470,12 @@ void CanvasArgs(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_PenPreviewFrame)->Apply(CanvasArgs)->Iterations(2000); // one whole stroke
+BENCHMARK(BM_ScribblePreviewFrame)
+    ->ArgsProduct({{1920}, {1080}, {KPen, KMarker, KDashed, KRainbow, KArrow, KBrush, KNumbered, KEraser}})
+    ->ArgsProduct({{3840}, {2160}, {KPen, KMarker, KDashed, KRainbow, KArrow, KBrush, KNumbered, KEraser}})
+    ->ArgNames({"w", "h", "kind"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1999); // one whole scribble
 BENCHMARK(BM_RainbowPreviewFrame)
     ->Args({3840, 2160, Desktop})
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -28,6 +29,7 @@ void SetStroke(QPainter& canvas, TAlphaColor color, double width, Qt::PenStyle s
     pen.setColor(QColor::fromRgba(color));
     pen.setWidthF(SoundWidth(width));
     pen.setStyle(style);
+    pen.setDashOffset(0);
     pen.setCapStyle(cap);
     pen.setJoinStyle(join);
     canvas.setPen(pen);
@@ -48,7 +50,7 @@ QPointF Q(TPointF p) {
 // One stroked path through the points. A stroke that never left its first point is a zero-length
 // line: a round cap makes it a dot (QPainter strokes nothing for a zero-length path, so the dot is
 // drawn as a point), a flat cap leaves nothing.
-void StrokePath(QPainter& canvas, const TPolygon& pts) {
+void StrokePath(QPainter& canvas, std::span<const TPointF> pts) {
     if (pts.empty()) return;
     const bool moved = std::any_of(pts.begin() + 1, pts.end(), [&](const TPointF& p) { return p != pts[0]; });
     if (!moved) {
@@ -56,9 +58,18 @@ void StrokePath(QPainter& canvas, const TPolygon& pts) {
         return;
     }
     QPainterPath path(Q(pts[0]));
+    path.reserve(static_cast<int>(pts.size()));
     for (std::size_t i = 1; i < pts.size(); ++i)
         path.lineTo(Q(pts[i]));
     canvas.drawPath(path);
+}
+
+// Starts the pen's dash pattern DashStart pixels along. Qt counts the offset in pen widths.
+void SetDashStart(QPainter& canvas, double DashStart) {
+    QPen pen = canvas.pen();
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || !(pen.widthF() > 0)) return;
+    pen.setDashOffset(DashStart / pen.widthF());
+    canvas.setPen(pen);
 }
 
 // A straight segment; zero-length ones as in StrokePath.
@@ -91,13 +102,14 @@ void PenLikeStroke(QPainter& canvas, const TDzHead& head, Qt::PenCapStyle cap) {
 }
 
 // The brush width follows the pointer speed: it grows back towards full width while segments are
-// short and thins while they are long, 30/1024 of the width per segment at most. Returns the width
-// the last segment was drawn with (the full width when there was none).
-double BrushStroke(QPainter& canvas, const TDzHead& head, const TPolygon& pts, TAlphaColor color) {
+// short and thins while they are long, 30/1024 of the width per segment at most. Draws the segments
+// from point First on, the level starting at Level and left at the last segment's; returns the
+// width the last segment was drawn with (the full width when there was none).
+double BrushStroke(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First,
+                   TAlphaColor color, int& level) {
     SetStroke(canvas, color, head.DzWidth, DzPenStyle(head.DzDash), Qt::RoundCap, Qt::RoundJoin);
     double thickness = head.DzWidth;
-    int level = 1024;
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    for (std::size_t i = First; i + 1 < pts.size(); ++i) {
         const double dx = static_cast<double>(pts[i + 1].X) - pts[i].X;
         const double dy = static_cast<double>(pts[i + 1].Y) - pts[i].Y;
         const double d = std::sqrt(dx * dx + dy * dy);
@@ -134,13 +146,22 @@ float ArrowAngle(TPointF P, TPointF Q) {
 }
 
 void DrawPen(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    DrawPenPiece(canvas, head, pts, 0);
+}
+
+void DrawPenPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P, double DashStart) {
     PenLikeStroke(canvas, head, DzPenCap(head.DzCap));
-    StrokePath(canvas, pts);
+    SetDashStart(canvas, DashStart);
+    StrokePath(canvas, P);
 }
 
 void DrawRainbow(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    DrawRainbowFrom(canvas, head, pts, 0);
+}
+
+void DrawRainbowFrom(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First) {
     SetStroke(canvas, RainbowColors[0], head.DzWidth, Qt::SolidLine, DzPenCap(head.DzCap), Qt::RoundJoin);
-    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+    for (std::size_t k = First; k + 1 < pts.size(); ++k) {
         QPen pen = canvas.pen();
         pen.setColor(QColor::fromRgba(RainbowColors[k % RainbowColors.size()]));
         canvas.setPen(pen);
@@ -165,20 +186,25 @@ void DrawDoubleArrow(QPainter& canvas, const TDzHead& head, const TPolygon& pts)
     ArrowHead(canvas, pts[n - 1], pts[n >= 6 ? n - 6 : 0]);
 }
 
-void DrawBrush(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
-    BrushStroke(canvas, head, pts, head.DzColor);
+double DrawBrushFrom(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First,
+                     TAlphaColor color, int& BrushLevel) {
+    return BrushStroke(canvas, head, pts, First, color, BrushLevel);
 }
 
-void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+void DrawBrush(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    int level = 1024;
+    BrushStroke(canvas, head, pts, 0, head.DzColor, level);
+}
+
+TAlphaColor OrderStrokeColor(const TDzHead& head) {
+    return RainbowColors[static_cast<std::size_t>(OrderColorIndex(static_cast<std::int32_t>(head.DzColor)))];
+}
+
+void DrawOrderBadge(QPainter& canvas, const TDzHead& head, TPointF c, double w) {
     // DzColor carries the badge number (TDzManager::Add assigns it). A number of 0 or below never
     // comes from the history, only from a head that was not numbered, such as a tool's own head:
-    // the stroke still gets a table colour and the badge is drawn without a figure rather than
-    // showing a meaningless or negative one.
+    // the badge is drawn without a figure rather than showing a meaningless or negative one.
     const auto n = static_cast<std::int32_t>(head.DzColor);
-    const double w =
-        BrushStroke(canvas, head, pts, RainbowColors[static_cast<std::size_t>(OrderColorIndex(n))]);
-    if (pts.empty()) return;
-    const TPointF c = pts.back();
     const double r = std::max(w / 2, 8.0);
     const QRectF badge(c.X - r, c.Y - r, 2 * r, 2 * r);
 
@@ -199,9 +225,22 @@ void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     canvas.drawText(badge, Qt::AlignCenter | Qt::TextDontClip, QString::number(n));
 }
 
+void DrawOrder(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    // Even a head that was not numbered gets a table colour.
+    int level = 1024;
+    const double w = BrushStroke(canvas, head, pts, 0, OrderStrokeColor(head), level);
+    if (!pts.empty()) DrawOrderBadge(canvas, head, pts.back(), w);
+}
+
 void DrawEraserTrail(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
+    DrawEraserTrailPiece(canvas, head, pts, 0);
+}
+
+void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P,
+                          double DashStart) {
     SetStroke(canvas, 0xFFFFFFFF, head.DzWidth, DzPenStyle(head.DzDash), DzPenCap(head.DzCap), Qt::RoundJoin);
-    StrokePath(canvas, pts);
+    SetDashStart(canvas, DashStart);
+    StrokePath(canvas, P);
 }
 
 void DrawLineShape(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
@@ -255,5 +294,12 @@ void DrawSelectFrame(QPainter& canvas, const TRectF& rect, float zoom) {
 }
 
 void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom) {
-    TwoPassFrame(canvas, zoom, [&] { StrokePath(canvas, pts); });
+    DrawLassoFramePiece(canvas, pts, zoom, 0);
+}
+
+void DrawLassoFramePiece(QPainter& canvas, std::span<const TPointF> P, float zoom, double DashStart) {
+    TwoPassFrame(canvas, zoom, [&] {
+        SetDashStart(canvas, DashStart);
+        StrokePath(canvas, P);
+    });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -266,6 +267,28 @@ void DrawLassoFrame(QPainter& canvas, const TPolygon& pts, float zoom);
 // have no vector form: with one among the strokes nothing is painted and false is returned.
 bool PaintStrokeFamily(QPainter& canvas, const TDzCommandList& list, bool markers);
 bool HasEraser(const TDzCommandList& list);
+
+// A growing stroke drawn a piece at a time (the live preview). Each call draws what its whole
+// renderer draws for a part of the points, so that the parts together give the whole stroke.
+//
+// Pen-like paths (DrawPen, DrawEraserTrail, DrawLassoFrame): the path through P as that renderer
+// strokes it, its dash pattern DashStart pixels along, where the whole path is at P[0]. A piece
+// that starts on the last segment already drawn ends that segment with the same joint as the
+// whole path, so taking the brighter of the two drawings there gives the whole path's pixels.
+void DrawPenPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P, double DashStart);
+void DrawEraserTrailPiece(QPainter& canvas, const TDzHead& head, std::span<const TPointF> P,
+                          double DashStart);
+void DrawLassoFramePiece(QPainter& canvas, std::span<const TPointF> P, float zoom, double DashStart);
+// Strokes drawn segment by segment, each over the ones before: the segments from point First on.
+void DrawRainbowFrom(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First);
+// BrushLevel is the brush's level after the segment that ends at point First (1024 at the start)
+// and is left at its level after the last one. Returns the width of the last segment drawn
+// (the stroke's width when none was).
+double DrawBrushFrom(QPainter& canvas, const TDzHead& head, std::span<const TPointF> pts, std::size_t First,
+                     TAlphaColor color, int& BrushLevel);
+// The stroke colour of a numbered stroke, and its badge at C for a stroke last drawn w wide.
+TAlphaColor OrderStrokeColor(const TDzHead& head);
+void DrawOrderBadge(QPainter& canvas, const TDzHead& head, TPointF C, double w);
 
 // Direction from P to Q with y pointing up, in [0, 2pi).
 float ArrowAngle(TPointF P, TPointF Q);

@@ -31,7 +31,9 @@ TDZImage::TDZImage(QWidget* AParent) : QWidget(AParent) {
     FBitmap = QImage(ViewSize(), QImage::Format_ARGB32_Premultiplied);
     FBitmap.fill(0);
 
+    // Frames keep the display's pace, which a coarse timer would miss by up to a twentieth.
     FIdleTimer.setSingleShot(true);
+    FIdleTimer.setTimerType(Qt::PreciseTimer);
     FIdleTimer.setInterval(0);
     connect(&FIdleTimer, &QTimer::timeout, this, &TDZImage::IdleDraw);
 }

@@ -10,7 +10,8 @@
 //
 // The implementation is split by concern: uDZImage.cpp (life cycle, pen, history calls),
 // uDZImageInput.cpp (pointer state machine and live preview), uDZImageCompose.cpp (layers and
-// composition), uDZImageView.cpp (zoom and pan), uDZImageBackground.cpp (backgrounds, open,
+// composition), uDZImageGrow.cpp (growing strokes drawn a piece per frame), uDZImageView.cpp
+// (zoom and pan), uDZImageBackground.cpp (backgrounds, open,
 // save), uDZImageShapes.cpp (shape geometry and commits), uDZImageSelect.cpp (selections and the
 // edits of a selection).
 #pragma once
@@ -18,6 +19,7 @@
 #include "DzListRender.h"
 #include "uDZCommand.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -138,9 +140,12 @@ public:
     // Direction of p seen from c in radians (atan2 with y pointing down, so angles grow clockwise on
     // screen); straight down or up exactly when dx is 0.
     static double PointAngle(TPointF c, TPointF p);
-    // Draws the live preview when one is due. Runs from a zero-delay timer armed by the first
-    // pointer move of a batch, so a whole batch of moves becomes one frame.
+    // Draws the live preview when one is due. Runs from a timer armed by the first pointer move
+    // after a frame: at once when the last frame is a display refresh ago, else when it will be,
+    // so the moves in between only store their points and become one frame.
     void IdleDraw();
+    // Preview frames drawn since the surface was made.
+    int TmpFrames = 0;
 
     // --- state, read by the application and by tests; written only by the surface -------------
     float DzZoom = 0;
@@ -193,26 +198,27 @@ private:
     void PanCursorUpdate();
 
     // Live preview.
-    using TPreviewRenderer = std::function<void(QPainter&, const TPolygon&)>;
-    // How a growing stroke is redrawn over the area of its new segments: as pieces of one path
-    // (dashed or not), as runs of separately drawn segments coloured by their index modulo seven, or
-    // whole (the brush, whose width at a point depends on every point before it).
-    // WholeBadged: drawn whole, with a badge on the last point that moves on as the stroke grows.
-    enum class TGrowDraw { PathRuns, RainbowRuns, Whole, WholeBadged };
+    // Asks for a preview frame: at once, or one display refresh after the last one.
+    void FrameRequest();
     void PreviewDraw();
-    void PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity);
-    // AOutline: the shape is the outline of the rectangle spanned by P[0] and P[1], so only strips
-    // along its edges change from frame to frame.
-    void DrawRuns(QPainter& painter, const TPreviewRenderer& Draw, TGrowDraw How, float AWidth,
-                  const QRectF& clip) const;
-    void PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
-                      bool AOutline = false);
+    // How a growing stroke is drawn a piece per frame: as pieces of one path (pens, markers,
+    // arrows, the eraser trail, the lasso), or segment by segment (rainbow, brush, numbered).
+    enum class TGrowDraw { Pen, EraserTrail, Lasso, Rainbow, Brush, Order };
+    void PreviewGrowing(TGrowDraw How, float AWidth, double AOpacity);
+    QRectF GrowPath(TGrowDraw How, float AWidth, int from, int n);
+    QRectF GrowSegments(TGrowDraw How, float AWidth, int from, int n);
+    void PreviewShape(const TPolygon& P, const std::function<void(QPainter&, const TPolygon&)>& Draw,
+                      float AWidth, double AOpacity, bool AOutline = false);
     void PreviewEdit();
     // The area a badge at p may paint, clamped to the canvas.
     QRectF BadgeDirtyRect(TPointF p, float AWidth) const;
     // Bounds of ACount points widened by half the width and a pixel, clamped to the canvas.
     QRectF StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) const;
     void TmpClearUsed();
+    // The display and Bitmap0 areas previews drew since the last composition (FPreviewTouched and
+    // the rectangles of the frames since it was last read).
+    QRegion& PreviewTouched();
+    void PreviewTouchedClear();
 
     // Shapes.
     void ArcSwitch();
@@ -263,10 +269,28 @@ private:
     // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
     // frame clears only that much instead of the whole canvas.
     QRegion FTmpUsed;
-    // Preview bookkeeping of a growing stroke: the points already shown and the bounds of the
-    // stroke so far, so a frame recomposes only the area of the new segments.
+    // Preview bookkeeping of a growing stroke: the points already drawn on TmpBitmap and the
+    // bounds of the stroke so far, so a frame draws and recomposes only the new segments.
     int FShownCount = 0;
     QRectF FShownRect;
+    // The part of TmpBitmap a growing stroke has drawn on, cleared with FTmpUsed.
+    QRect FTmpGrown;
+    // The length of the path up to each point drawn, where its dash pattern stands there.
+    std::vector<double> FArc;
+    // Whether the stroke has been outside the canvas (which moves the dashes of what follows).
+    bool FGrowLeftCanvas = false;
+    // The brush's level after the last segment drawn, and that segment's width.
+    int FBrushLevel = 1024;
+    double FBrushWidth = 0;
+    // A numbered stroke's badge moves on with its end: what TmpBitmap held under it.
+    QRect FBadgeArea;
+    QImage FBadgeUnder;
+    // Scratch for one piece of a path, reused from frame to frame (it only grows).
+    QImage FPieceBitmap;
+    // Frame pacing: when the last preview frame was drawn, and one refresh of the display.
+    QElapsedTimer FFrameClock;
+    qint64 FLastFrameNs = -1'000'000'000'000; // long before the first frame
+    qint64 FFramePeriodNs = 16'666'667;
     // The area of the last frame of a shape drag: the next frame recomposes it together with the
     // new shape, since a shape can shrink.
     QRegion FLastShapeArea;
@@ -296,6 +320,9 @@ private:
     // last composed; outside them both hold the composition. At zoom 1 view and canvas pixels
     // differ by the whole-pixel offset only.
     QRegion FPreviewTouched;
+    // Rectangles of the frames since FPreviewTouched was last read: adding a rectangle to a
+    // region costs more the more the region holds, so frames only append.
+    std::vector<QRect> FTouchedRects;
     // Bitmap0 holds the composition outside FPreviewTouched (it is scratch over the desktop at zoom 1).
     bool FBitmap0Part = false;
     // OrgBitmap equals the display bitmap outside FPreviewTouched, so a press need not copy it.

@@ -35,10 +35,11 @@ void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
         layer->fill(0);
     }
     FTmpUsed = QRegion();
+    FTmpGrown = QRect();
     FBitmap0Composed = false;
     FSelArea = QRect();
     FShownValid = false;
-    FPreviewTouched = QRegion();
+    PreviewTouchedClear();
     FBitmap0Part = false;
     FOrgInSync = false;
 }
@@ -101,11 +102,11 @@ bool TDZImage::ComposeChanged(const std::vector<QRect>& AChanged) {
         shift = QPoint(static_cast<int>(DzOffset.X), static_cast<int>(DzOffset.Y));
     }
 
-    QRegion area = FPreviewTouched;
+    QRegion area = PreviewTouched();
     for (const QRect& r : AChanged)
         area |= r;
     area &= SrcBitmap.rect();
-    FPreviewTouched = QRegion();
+    PreviewTouchedClear();
     QRegion shown;
     if (atOne) {
         // The very steps of the whole composition, over the area only.
@@ -198,7 +199,7 @@ void TDZImage::BitmapUpdate() {
     }
     FShown = {DzZoom, DzOffset, FBitmap.size(), SrcBitmap.size(), FDzMode, SrcBitmap.cacheKey()};
     FShownValid = true;
-    FPreviewTouched = QRegion();
+    PreviewTouchedClear();
     FBitmap0Part = !IsDesktopAtOne();
     FOrgInSync = false;
     update();
@@ -210,8 +211,7 @@ void TDZImage::BitmapUpdate() {
         FShownCount = 0;
         FShownRect = QRectF();
         FLastShapeArea = QRegion(Bitmap0.rect());
-        isTmpDraw = true;
-        if (!FIdleTimer.isActive()) FIdleTimer.start();
+        FrameRequest();
     }
 }
 
@@ -252,30 +252,34 @@ void TDZImage::TmpCompose(const QRectF& A, const QRectF& B, double AOpacity) {
         }
     }
 
-    // Bitmap1 is the press snapshot over D. Everything outside D already shows what it should: a
-    // growing stroke only adds, and a shape frame also recomposes the area of the frame before.
-    EnsureLayer(Bitmap1, FBitmap.size());
-    CopyRect(OrgBitmap, Bitmap1, D);
+    if (atOne) {
+        // Strokes in the press snapshot are replaced, not drawn twice over themselves, so a marker
+        // crossed by the new stroke keeps its own opacity. The clear keeps a one-pixel inner
+        // margin, so it is given D widened by one pixel on the top left.
+        CopyRect(OrgBitmap, FBitmap, D);
+        ClearRectPixels(FBitmap, QRectF(D).adjusted(-1, -1, 0, 0));
+    }
     {
-        QPainter painter(&Bitmap1);
+        QPainter painter(&FBitmap);
         if (atOne) {
-            // Strokes in the snapshot are replaced, not drawn twice over themselves, so a marker
-            // crossed by the new stroke keeps its own opacity. The clear keeps a one-pixel inner
-            // margin, so it is given S widened by one pixel on the top left.
-            ClearRectPixels(Bitmap1, QRectF(D).adjusted(-1, -1, 0, 0));
             painter.drawImage(D.topLeft(), Bitmap0, D);
         } else {
+            // As the whole composition does: the canvas over black, since a picture may have
+            // transparent pixels (over the snapshot, strokes there would be blended twice).
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(D, QColor::fromRgba(0xFF000000));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(D), Bitmap0, S);
         }
     }
-    CopyRect(Bitmap1, FBitmap, D);
     // Both the display and Bitmap0 now hold the preview there, until the next composition. In the
     // display's pixels, which are the canvas's at zoom 1 less the offset.
     const QPoint shift =
         atOne ? QPoint()
               : QPoint(static_cast<int>(std::floor(DzOffset.X)), static_cast<int>(std::floor(DzOffset.Y)));
-    FPreviewTouched |= QRegion(S0) | QRegion(D.translated(-shift).adjusted(-1, -1, 1, 1));
+    FTouchedRects.push_back(S0);
+    FTouchedRects.push_back(D.translated(-shift).adjusted(-1, -1, 1, 1));
     ShowRect(D);
 }
 
@@ -310,4 +314,16 @@ void TDZImage::PixelsOpaque(QImage& image) {
                          static_cast<int>(own(static_cast<unsigned>(qBlue(c)))), 255);
         }
     }
+}
+
+QRegion& TDZImage::PreviewTouched() {
+    for (const QRect& r : FTouchedRects)
+        FPreviewTouched |= r;
+    FTouchedRects.clear();
+    return FPreviewTouched;
+}
+
+void TDZImage::PreviewTouchedClear() {
+    FPreviewTouched = QRegion();
+    FTouchedRects.clear();
 }

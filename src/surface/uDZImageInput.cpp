@@ -1,5 +1,5 @@
 // The pointer state machine: what a press, a move and a release do for every kind, the tool keys
-// held at a press, the hover cursor, and the live preview drawn once per batch of moves.
+// held at a press, the hover cursor, and the live preview drawn at the display's pace.
 #include "uDZImage.h"
 
 #include "DzPixelRect.h"
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <utility>
 
 namespace {
@@ -214,11 +215,15 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
         LayersRender();
     }
     // The snapshot is usually still in step with the display: compositions of a part keep it so.
-    if (!FOrgInSync || !FPreviewTouched.isEmpty() || OrgBitmap.size() != FBitmap.size()) {
+    if (!FOrgInSync || !PreviewTouched().isEmpty() || OrgBitmap.size() != FBitmap.size()) {
         PixelsCopy(FBitmap, OrgBitmap);
-        FPreviewTouched = QRegion();
+        PreviewTouchedClear();
         FOrgInSync = true;
     }
+    // At most one frame per refresh of the monitor the surface is on.
+    const QScreen* monitor = screen();
+    const qreal rate = monitor ? monitor->refreshRate() : 0;
+    FFramePeriodNs = static_cast<qint64>(1e9 / (rate >= 1 && rate <= 1000 ? rate : 60.0));
     TmpClearUsed();
     FShownCount = 0;
     FShownRect = QRectF();
@@ -250,8 +255,7 @@ void TDZImage::SurfaceMouseMove(QPointF p) {
                 ArcSwitch();
         }
         // Nothing is drawn here: the preview follows once the moves queued now are all stored.
-        isTmpDraw = true;
-        if (!FIdleTimer.isActive()) FIdleTimer.start();
+        FrameRequest();
     } else {
         HoverCursorUpdate(p);
     }
@@ -347,9 +351,20 @@ void TDZImage::PanCursorUpdate() {
 // Live preview
 // ---------------------------------------------------------------------------------------------
 
+void TDZImage::FrameRequest() {
+    isTmpDraw = true;
+    if (FIdleTimer.isActive()) return;
+    if (!FFrameClock.isValid()) FFrameClock.start();
+    const qint64 wait = FLastFrameNs + FFramePeriodNs - FFrameClock.nsecsElapsed();
+    FIdleTimer.start(wait > 0 ? static_cast<int>((wait + 999'999) / 1'000'000) : 0);
+}
+
 void TDZImage::IdleDraw() {
     if (!FDzManager || !isTmpDraw || isTmpDrawing) return;
     isTmpDrawing = true;
+    if (!FFrameClock.isValid()) FFrameClock.start();
+    FLastFrameNs = FFrameClock.nsecsElapsed();
+    ++TmpFrames;
     PreviewDraw();
     isTmpDraw = false;
     isTmpDrawing = false;
@@ -373,8 +388,9 @@ QRectF TDZImage::StrokeDirtyRect(const TPointF* P, int ACount, float AWidth) con
 }
 
 void TDZImage::TmpClearUsed() {
-    const QRegion used = FTmpUsed & TmpBitmap.rect();
+    const QRegion used = (FTmpUsed | FTmpGrown) & TmpBitmap.rect();
     FTmpUsed = QRegion();
+    FTmpGrown = QRect();
     if (used.isEmpty()) return;
     QPainter painter(&TmpBitmap);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -389,7 +405,6 @@ void TDZImage::PreviewDraw() {
     auto with = [&h](void (*Renderer)(QPainter&, const TDzHead&, const TPolygon&)) {
         return [Renderer, &h](QPainter& p, const TPolygon& P) { Renderer(p, h, P); };
     };
-    constexpr TGrowDraw path = TGrowDraw::PathRuns;
     const double M = MarkerOpacity;
     const TPolygon line(MPoints.begin(), MPoints.begin() + std::min<int>(MCount, 2));
 
@@ -400,40 +415,37 @@ void TDZImage::PreviewDraw() {
     case DzPen:
     case DzSArPen:
     case DzBArPen:
-        PreviewGrowing(with(DrawPen), path, w, 1.0);
+        PreviewGrowing(TGrowDraw::Pen, w, 1.0);
         break;
     case DzRbPen:
-        PreviewGrowing(with(DrawRainbow), TGrowDraw::RainbowRuns, w, 1.0);
+        PreviewGrowing(TGrowDraw::Rainbow, w, 1.0);
         break;
     case DzOrderPen:
-        PreviewGrowing(with(DrawOrder), TGrowDraw::WholeBadged, w, 1.0);
+        PreviewGrowing(TGrowDraw::Order, w, 1.0);
         break;
     case DzBrushPen:
-        PreviewGrowing(with(DrawBrush), TGrowDraw::Whole, w, 1.0);
+        PreviewGrowing(TGrowDraw::Brush, w, 1.0);
         break;
     case DzMarker:
     case DzSArMarker:
     case DzBArMarker:
-        PreviewGrowing(with(DrawPen), path, w, M);
+        PreviewGrowing(TGrowDraw::Pen, w, M);
         break;
     case DzRbMarker:
-        PreviewGrowing(with(DrawRainbow), TGrowDraw::RainbowRuns, w, M);
+        PreviewGrowing(TGrowDraw::Rainbow, w, M);
         break;
     case DzOrderMarker:
-        PreviewGrowing(with(DrawOrder), TGrowDraw::WholeBadged, w, M);
+        PreviewGrowing(TGrowDraw::Order, w, M);
         break;
     case DzBrushMarker:
-        PreviewGrowing(with(DrawBrush), TGrowDraw::Whole, w, M);
+        PreviewGrowing(TGrowDraw::Brush, w, M);
         break;
     case DzEraser:
-        PreviewGrowing(with(DrawEraserTrail), path, w, EraserTrailOpacity);
+        PreviewGrowing(TGrowDraw::EraserTrail, w, EraserTrailOpacity);
         break;
-    case DzSelectLasso: {
-        const float z = DzZoom;
-        PreviewGrowing([z](QPainter& p, const TPolygon& P) { DrawLassoFrame(p, P, z); }, TGrowDraw::Whole,
-                       FrameWidth(z), 1.0);
+    case DzSelectLasso:
+        PreviewGrowing(TGrowDraw::Lasso, FrameWidth(DzZoom), 1.0);
         break;
-    }
     case DzSelectRect: {
         const float z = DzZoom;
         PreviewShape(
@@ -486,157 +498,8 @@ void TDZImage::PreviewDraw() {
     }
 }
 
-void TDZImage::PreviewGrowing(const TPreviewRenderer& Draw, TGrowDraw How, float AWidth, double AOpacity) {
-    const int n = MCount;
-    if (n <= 0) return;
-    // Only the segments added since the last frame, and the joint at the point they start from,
-    // change; C is their area. Each frame clears C on TmpBitmap and redraws there every piece of
-    // the stroke that reaches into it, so TmpBitmap holds the whole stroke exactly as one drawing
-    // of it would, at the cost of the new segments only.
-    const int from = std::max(FShownCount - 1, 0);
-    QRectF C = StrokeDirtyRect(MPoints.data() + from, n - from, AWidth);
-    // The badge leaves the last frame's end for the new one.
-    if (How == TGrowDraw::WholeBadged)
-        C |= BadgeDirtyRect(MPoints[static_cast<size_t>(from)], AWidth) |
-             BadgeDirtyRect(MPoints[static_cast<size_t>(n - 1)], AWidth);
-    const QRectF A = FShownRect | C;
-    FShownCount = n;
-    FShownRect = A;
-    if (C.isEmpty()) return;
-    const QRect Ci = Covering(C) & TmpBitmap.rect();
-    {
-        QPainter painter(&TmpBitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(Ci, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setClipRect(Ci);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto first = MPoints.begin();
-        if (How == TGrowDraw::Whole || How == TGrowDraw::WholeBadged || n < 2) {
-            Draw(painter, TPolygon(first, first + n));
-        } else {
-            DrawRuns(painter, Draw, How, AWidth, QRectF(Ci));
-        }
-    }
-    // Kept as one rectangle: a region of every frame's area would grow with the stroke.
-    FTmpUsed = FTmpUsed.boundingRect() | Ci;
-    TmpCompose(A, C, AOpacity);
-}
-
-namespace {
-
-// Length of one repetition of the dash pattern the renderer strokes with, in canvas pixels; 0 for a
-// solid line, and -1 when a piece of the line cannot be made to continue its pattern.
-double DashPeriod(const std::function<void(QPainter&, const TPolygon&)>& Draw, TPointF p) {
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    Draw(painter, TPolygon{p});
-    const QPen pen = painter.pen();
-    if (pen.style() == Qt::SolidLine) return 0;
-    if (pen.widthF() < 1) return -1;
-    double sum = 0;
-    for (qreal d : pen.dashPattern())
-        sum += d;
-    return sum > 0 ? sum * pen.widthF() : -1;
-}
-
-} // namespace
-
-void TDZImage::DrawRuns(QPainter& painter, const TPreviewRenderer& Draw, TGrowDraw How, float AWidth,
-                        const QRectF& clip) const {
-    const int n = MCount;
-    const auto at = [this](int i) { return MPoints[static_cast<size_t>(i)]; };
-    const float m = AWidth / 2 + 1;
-    auto touches = [&](int i) {
-        const TPointF a = at(i), b = at(i + 1);
-        const QRectF seg(QPointF(std::min(a.X, b.X) - m, std::min(a.Y, b.Y) - m),
-                         QPointF(std::max(a.X, b.X) + m, std::max(a.Y, b.Y) + m));
-        return seg.intersects(clip);
-    };
-    // Runs of consecutive segments that reach into the clip; gaps shorter than Bridge are bridged,
-    // so a run stays one path wherever it can. Bridge must not be below the seven rainbow colours:
-    // a rainbow piece starts up to six segments early, and must not redraw the run before it.
-    constexpr int Bridge = 8;
-    struct TRun {
-        int s, e;
-    };
-    std::vector<TRun> runs;
-    for (int i = 0; i < n - 1; ++i) {
-        if (!touches(i)) continue;
-        if (!runs.empty() && i - runs.back().e <= Bridge)
-            runs.back().e = i;
-        else
-            runs.push_back({i, i});
-    }
-    const auto first = MPoints.begin();
-    if (How == TGrowDraw::RainbowRuns) {
-        // Segment colours repeat every seven segments from the first point.
-        for (const TRun& r : runs)
-            Draw(painter,
-                 TPolygon(first + (r.s - r.s % static_cast<int>(RainbowColors.size())), first + r.e + 2));
-        return;
-    }
-
-    // A piece of one path: from point k (or from q on the segment after k) to point hi. One
-    // untouched segment on each side makes its ends joints, as in the whole path. A dashed piece
-    // starts where a repetition of the pattern starts, so its dashes fall where the whole line's do.
-    const double period = DashPeriod(Draw, at(0));
-    if (period < 0) {
-        Draw(painter, TPolygon(first, first + n));
-        return;
-    }
-    std::vector<double> arc;
-    if (period > 0) {
-        arc.resize(static_cast<size_t>(n));
-        for (int i = 1; i < n; ++i)
-            arc[static_cast<size_t>(i)] =
-                arc[static_cast<size_t>(i) - 1] +
-                std::hypot(double(at(i).X) - at(i - 1).X, double(at(i).Y) - at(i - 1).Y);
-    }
-    struct TPiece {
-        int k, e, hi;
-        TPointF q;
-        bool fromQ;
-    };
-    std::vector<TPiece> pieces;
-    for (const TRun& r : runs) {
-        const int lo = std::max(r.s - 1, 0);
-        TPiece piece{lo, r.e, std::min(r.e + 2, n - 1), at(lo), false};
-        if (period > 0 && lo > 0) {
-            const double start = std::floor(arc[static_cast<size_t>(lo)] / period) * period;
-            const auto k =
-                static_cast<int>(std::upper_bound(arc.begin(), arc.begin() + lo + 1, start) - arc.begin()) -
-                1;
-            const double length = arc[static_cast<size_t>(k) + 1] - arc[static_cast<size_t>(k)];
-            const double t = k < lo && length > 0 ? (start - arc[static_cast<size_t>(k)]) / length : 0;
-            piece.k = k;
-            piece.fromQ = t > 0;
-            piece.q = {static_cast<float>(at(k).X + t * (at(k + 1).X - at(k).X)),
-                       static_cast<float>(at(k).Y + t * (at(k + 1).Y - at(k).Y))};
-        }
-        // A piece reaching back into the run before it would draw that run's segments twice.
-        if (!pieces.empty() && piece.k <= pieces.back().e) {
-            pieces.back().e = piece.e;
-            pieces.back().hi = piece.hi;
-        } else {
-            pieces.push_back(piece);
-        }
-    }
-    for (const TPiece& p : pieces) {
-        TPolygon poly;
-        poly.reserve(static_cast<size_t>(p.hi - p.k + 2));
-        if (p.fromQ) {
-            poly.push_back(p.q);
-            poly.insert(poly.end(), first + p.k + 1, first + p.hi + 1);
-        } else {
-            poly.assign(first + p.k, first + p.hi + 1);
-        }
-        Draw(painter, poly);
-    }
-}
-
-void TDZImage::PreviewShape(const TPolygon& P, const TPreviewRenderer& Draw, float AWidth, double AOpacity,
-                            bool AOutline) {
+void TDZImage::PreviewShape(const TPolygon& P, const std::function<void(QPainter&, const TPolygon&)>& Draw,
+                            float AWidth, double AOpacity, bool AOutline) {
     // A shape can shrink: each frame recomposes the area of this frame's shape and the last one's.
     TmpClearUsed();
     const QRectF A = StrokeDirtyRect(P.data(), static_cast<int>(P.size()), AWidth);

@@ -53,10 +53,11 @@ protected:
                       Qt::NoModifier);
         QCoreApplication::sendEvent(Surface.get(), &e);
     }
-    // Lets the event loop run until the due preview has been drawn.
+    // Lets the event loop run, then draws the preview that is due without waiting for the next
+    // refresh of the display, as the frame timer would once it is time.
     void Idle() {
-        for (int i = 0; i < 20 && Surface->isTmpDraw; ++i)
-            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (Surface->isTmpDraw) Surface->IdleDraw();
     }
     // A drag through the points, one preview frame per step moves.
     void Drag(const std::vector<QPoint>& pts, int step = 1, Qt::MouseButton b = Qt::LeftButton) {

@@ -3,7 +3,10 @@
 #include "SurfaceFixture.h"
 
 #include <cmath>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
 
 TEST_F(SurfaceTest, ClickWithoutMoveRecordsOnePointStrokeSmoothedIntoTwo) {
     struct Row {
@@ -272,6 +275,38 @@ TEST_F(SurfaceTest, MovesOnlyStorePointsAndThePreviewFollowsAtIdle) {
     EXPECT_EQ(History->UndoList().size(), 1u);
 }
 
+// Moves between two refreshes of the display only store their points: at most one frame per
+// refresh, the first one after a pause at once, and the last one at once on release.
+TEST_F(SurfaceTest, PreviewFramesKeepTheDisplaysPace) {
+    Make(400, 200);
+    const qreal rate = Surface->screen()->refreshRate();
+    const double period = 1000.0 / (rate >= 1 && rate <= 1000 ? rate : 60.0);
+    const int start = Surface->TmpFrames;
+    Press({10, 100});
+    Move({12, 100});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Surface->TmpFrames, start + 1) << "the first frame comes at once";
+    QElapsedTimer clock;
+    clock.start();
+    int moves = 0;
+    while (clock.elapsed() < 250) {
+        Move({14 + moves % 370, 100 + moves % 7});
+        ++moves;
+        QCoreApplication::processEvents();
+    }
+    const int frames = Surface->TmpFrames - start - 1;
+    EXPECT_LE(frames, static_cast<int>(clock.elapsed() / period) + 1) << moves << " moves";
+    EXPECT_GE(frames, 1);
+    EXPECT_GT(moves, frames) << "moves between frames only store their points";
+    Move({300, 150});
+    ASSERT_TRUE(Surface->isTmpDraw);
+    const int beforeRelease = Surface->TmpFrames;
+    Release({300, 150});
+    EXPECT_EQ(Surface->TmpFrames, beforeRelease + 1) << "the last frame is drawn at the release";
+    ASSERT_EQ(History->UndoList().size(), 1u);
+    EXPECT_EQ(Last().DzPoints.size(), static_cast<size_t>(moves + 3));
+}
+
 TEST_F(SurfaceTest, ReleaseWithAFramePendingCommitsOnceAndShowsTheStroke) {
     Make(300, 200);
     Press({20, 100});
@@ -317,6 +352,7 @@ TEST_F(SurfaceTest, PiecewisePreviewMatchesOneDrawingOfTheWholeStroke) {
         {"rainbow", DzRbPen, 6, TStrokeDash::Solid, DrawRainbow},
         {"brush", DzBrushPen, 9, TStrokeDash::Solid, DrawBrush},
         {"eraser trail", DzEraser, 20, TStrokeDash::Solid, DrawEraserTrail},
+        {"numbered", DzOrderPen, 9, TStrokeDash::Solid, DrawOrder},
     };
     // A loop that crosses itself and comes back over its start, drawn a few points per frame.
     std::vector<QPoint> pts;
@@ -344,10 +380,11 @@ TEST_F(SurfaceTest, PiecewisePreviewMatchesOneDrawingOfTheWholeStroke) {
         }
         const TImageDifference d = Difference(whole, Surface->TmpBitmap);
         // Where the stroke crosses itself, pieces drawn apart blend their antialiased rims instead
-        // of summing them as one path does: part of a level on a few pixels per crossing. A
-        // missing, misplaced or miscoloured piece differs by far more, on far more pixels.
+        // of summing them as one path does: part of a level on a few pixels per crossing (more on
+        // the wide eraser trail). A missing, misplaced or miscoloured piece differs by far more, on
+        // far more pixels.
         EXPECT_LE(d.worst, 64) << d.pixels << " pixels differ";
-        EXPECT_LE(d.pixels, 40);
+        EXPECT_LE(d.pixels, 60);
         Release(pts.back());
     }
 }
@@ -396,5 +433,71 @@ TEST_F(SurfaceTest, ShapePreviewShowsOnlyTheShapeWhereThePointerIs) {
         QImage board(direct.size(), direct.format());
         board.fill(0xFFFFFFFF);
         EXPECT_GT(Difference(direct, board).pixels, 100) << "the shape is shown";
+    }
+}
+
+// On a picture with transparent pixels the display shows the picture over black. The preview must
+// compose its area the same way: laid over the snapshot instead, a committed marker beside the new
+// stroke was blended twice and showed darker until the release.
+TEST_F(SurfaceTest, PreviewOverATransparentPictureShowsMarkersAsTheCompositionDoes) {
+    QTemporaryDir dir;
+    const QString fn = dir.filePath("clear.png");
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    ASSERT_TRUE(picture.save(fn));
+    Make(300, 200, pmPict, fn);
+    ASSERT_EQ(Surface->DzMode(), pmPict);
+    ASSERT_EQ(Surface->DzZoom, 1.0f);
+    Surface->DzHeadSet(DzMarker, 0xFFFF0000, 40, TStrokeDash::Solid);
+    Drag(Line({150, 20}, {150, 180}, 16));
+    const QImage committed = Surface->Bitmap();
+
+    Surface->DzHeadSet(DzPen, 0xFF0000FF, 4, TStrokeDash::Solid);
+    Press({40, 100});
+    for (int x = 45; x <= 260; x += 5)
+        Move({x, 100});
+    Idle();
+    // Every pixel the new stroke does not reach (it covers rows 98 to 101) keeps the composed
+    // look, the marker's included.
+    for (int y = 0; y < 200; ++y) {
+        if (y >= 98 && y <= 101) continue;
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(Shown(x, y), PixelAt(committed, x, y)) << "at " << x << "," << y;
+    }
+    Release({260, 100});
+}
+
+// Dashes of a preview fall where those of the committed stroke fall, also after the stroke has
+// been outside the canvas for a while.
+TEST_F(SurfaceTest, DashedPreviewLeavingTheCanvasMatchesTheCommittedStroke) {
+    const auto drag = [this](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, Surface->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(Surface.get(), &e);
+    };
+    for (TStrokeDash dash : {TStrokeDash::DashDotDot, TStrokeDash::Dash}) {
+        SCOPED_TRACE(static_cast<int>(dash));
+        Make(400, 200);
+        Surface->DzHeadSet(DzPen, 0xFF000000, 2, dash);
+        // Out through the right edge, a long way round outside, and back in lower down.
+        std::vector<QPoint> pts;
+        for (int x = 20; x <= 380; x += 9)
+            pts.push_back({x, 40 + x / 20});
+        for (QPoint p : {QPoint(700, 60), QPoint(900, 400), QPoint(600, 150)})
+            pts.push_back(p);
+        for (int x = 390; x >= 20; x -= 11)
+            pts.push_back({x, 150 - x / 25});
+        Press(pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            drag(pts[i]);
+            if (i % 4 == 0) Idle();
+        }
+        Idle();
+        const QImage preview = Surface->Bitmap();
+        Release(pts.back());
+        // A dash out of place differs by a whole level; the antialiased rims of a few, by a little.
+        const TImageDifference d = Difference(preview, Surface->Bitmap());
+        EXPECT_LE(d.worst, 16) << d.pixels << " pixels differ";
+        EXPECT_LE(d.pixels, 40);
     }
 }
