@@ -233,9 +233,8 @@ bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
     const TPixelSpan s =
         ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
     if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return false;
-    if (layers.EraseMask.size() != layers.PenLayer.size()) {
+    if (layers.EraseMask.size() != layers.PenLayer.size())
         layers.EraseMask = ZeroedImage(layers.PenLayer.size());
-    }
     // The mask is painted over the whole span, unclipped: a painter clip moves the rasteriser's
     // pixels for long straight segments. The cut of a pixel then reads only that pixel and the mask.
     PaintEraseMask(layers.EraseMask, s, h, pts);
@@ -247,6 +246,11 @@ bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
         if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, part);
         if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, part);
     }
+    // The mask is rewritten over the whole span by every eraser, so fresh pages cost no more than
+    // kept ones; a large span's pages go back to the system rather than staying with the layers.
+    constexpr long long KeptSpan = 1 << 16;
+    if (static_cast<long long>(s.Right - s.Left + 1) * (s.Bottom - s.Top + 1) > KeptSpan)
+        layers.EraseMask = QImage();
     return true;
 }
 

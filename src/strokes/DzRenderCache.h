@@ -48,7 +48,7 @@ public:
     // The newest strokes whose covered pixels are kept, and the bytes those may take, counted in
     // whole layers of the canvas.
     static constexpr std::size_t MaxPatches = 32;
-    static constexpr std::size_t PatchLayerBudget = 2;
+    static constexpr std::size_t PatchLayerBudget = 1;
     // A snapshot is restored instead of going on from the kept layers only when it spares painting
     // more than this many strokes.
     static constexpr std::size_t MinRestoreSaving = 8;
@@ -57,7 +57,7 @@ public:
     // canvas being drawn on paints onto: its snapshots and saved pixels, and the whole cache of every
     // other canvas. Over the budget, the caches of the canvases used longest ago are given up first
     // (they paint afresh when shown again), then the oldest snapshots and saved pixels of this one.
-    static constexpr std::size_t DefaultBudget = std::size_t{128} << 20;
+    static constexpr std::size_t DefaultBudget = std::size_t{96} << 20;
     static std::size_t Budget();
     static void SetBudget(std::size_t bytes);
 
