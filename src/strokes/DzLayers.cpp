@@ -556,10 +556,16 @@ void TDzManager::ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap
 }
 
 void TDzManager::ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap) {
+    PaintListTemp(TempList, 0, TempList.size(), ATrans, Bitmap);
+}
+
+void PaintListTemp(const TDzCommandList& list, std::size_t first, std::size_t last, const TAr3x3& ATrans,
+                   QImage& Bitmap) {
     if (Bitmap.isNull()) return;
     QPainter canvas(&Bitmap);
     canvas.setRenderHint(QPainter::Antialiasing, true);
-    for (const auto& cmd : TempList) {
+    for (std::size_t i = first; i < std::min(last, list.size()); ++i) {
+        const auto& cmd = list[i];
         if (!cmd->DzHead.Display) continue;
         const TPolygon pts = TransPolygon(cmd->DzPoints, ATrans);
         if (cmd->DzHead.DzType == DzEraser)

@@ -84,6 +84,11 @@ void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, 
 void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vector<QRect>& Rects,
                         const QRect& MarkerBounds);
 
+// ExecuteBitmapTemp for list[first, last) only: painting a list in two parts onto two images and
+// laying the second over the first gives what one pass paints, up to rounding where they overlap.
+void PaintListTemp(const TDzCommandList& list, std::size_t first, std::size_t last, const TAr3x3& ATrans,
+                   QImage& Bitmap);
+
 // Paints one stroke of any drawing kind with its renderer; false for kinds that draw nothing
 // (erasers included: how they draw depends on the caller).
 bool DrawCommandKind(QPainter& canvas, const TDzHead& head, const TPolygon& pts);
