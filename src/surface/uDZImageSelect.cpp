@@ -37,18 +37,28 @@ float PaintMargin(const TDzHead& h) {
 // Selections of fewer strokes are painted in one pass: a second thread would cost more than it saves.
 constexpr std::size_t MinSplitStrokes = 24;
 
-// The first half of list (painted first) onto First, the second half onto Second by a second thread.
-void PaintHalves(const TDzCommandList& list, const TAr3x3& t, QImage& First, QImage& Second) {
+void ClearUsed(QImage& scratch, const QRect& used) {
+    QPainter clear(&scratch);
+    clear.setCompositionMode(QPainter::CompositionMode_Source);
+    clear.fillRect(used, Qt::transparent);
+}
+
+// The first half of list (painted first) onto First, the second half onto Second by a second
+// thread, each cleared over Used first.
+void PaintHalves(const TDzCommandList& list, const TAr3x3& t, QImage& First, QImage& Second,
+                 const QRect& Used) {
     const std::size_t half = list.size() / 2;
     std::exception_ptr failed;
     std::thread worker([&] {
         try {
+            ClearUsed(Second, Used);
             PaintListTemp(list, half, list.size(), t, Second);
         } catch (...) {
             failed = std::current_exception();
         }
     });
     try {
+        ClearUsed(First, Used);
         PaintListTemp(list, 0, half, t, First);
     } catch (...) {
         worker.join();
@@ -306,16 +316,12 @@ void TDZImage::PreviewEdit() {
                            std::max(FEditScratch.height(), Ai.height()), QImage::Format_ARGB32_Premultiplied);
             if (split && FEditScratch2.size() != FEditScratch.size())
                 FEditScratch2 = QImage(FEditScratch.size(), QImage::Format_ARGB32_Premultiplied);
-            for (QImage* scratch : {&FEditScratch, &FEditScratch2}) {
-                if (scratch == &FEditScratch2 && !split) break;
-                QPainter clear(scratch);
-                clear.setCompositionMode(QPainter::CompositionMode_Source);
-                clear.fillRect(used, Qt::transparent);
-            }
-            if (split)
-                PaintHalves(SelectedList, t, FEditScratch, FEditScratch2);
-            else
+            if (split) {
+                PaintHalves(SelectedList, t, FEditScratch, FEditScratch2, used);
+            } else {
+                ClearUsed(FEditScratch, used);
                 FDzManager->ExecuteBitmapTemp(SelectedList, t, FEditScratch);
+            }
             painter.drawImage(Ai.topLeft(), FEditScratch, used);
             if (split) {
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
