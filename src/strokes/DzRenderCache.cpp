@@ -304,8 +304,8 @@ void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
         if (layers & lmMarker) patch.Marker = Cut(FLayers->MarkerLayer, rect);
         FPatchBytes += ImageBytes(patch.Pen) + ImageBytes(patch.Marker);
         FPatches.push_back(std::move(patch));
-        const std::size_t budget =
-            PatchLayerBudget * static_cast<std::size_t>(FLayers->PenLayer.sizeInBytes());
+        const std::size_t budget = std::min(
+            PatchLayerBudget * static_cast<std::size_t>(FLayers->PenLayer.sizeInBytes()), MaxPatchBytes);
         while (FPatches.size() > MaxPatches || (FPatchBytes > budget && FPatches.size() > 1)) {
             FPatchBytes -= ImageBytes(FPatches.front().Pen) + ImageBytes(FPatches.front().Marker);
             FPatches.pop_front();

@@ -46,9 +46,11 @@ public:
     static constexpr long long SpacingArea = 3840LL * 2160;
     static constexpr std::size_t MaxSnapshots = 3;
     // The newest strokes whose covered pixels are kept, and the bytes those may take, counted in
-    // whole layers of the canvas.
+    // whole layers of the canvas and in bytes (on a large canvas the budget shared with the other
+    // canvases would not hold two layers' worth).
     static constexpr std::size_t MaxPatches = 32;
-    static constexpr std::size_t PatchLayerBudget = 1;
+    static constexpr std::size_t PatchLayerBudget = 2;
+    static constexpr std::size_t MaxPatchBytes = std::size_t{40} << 20;
     // A snapshot is restored instead of going on from the kept layers only when it spares painting
     // more than this many strokes.
     static constexpr std::size_t MinRestoreSaving = 8;
