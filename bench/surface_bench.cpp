@@ -497,6 +497,14 @@ BENCHMARK(BM_EditDragFrame)
     ->ArgsProduct({{3840}, {2160}, {Desktop, WhiteboardZoom2}, {ZoneMove, ZoneRotate, ZoneCorner}})
     ->ArgNames({"w", "h", "wb_zoom2", "zone"})
     ->Unit(benchmark::kMillisecond);
+// The same frames with the CPU time of every thread counted: a large selection is painted by two at
+// once, so the time above is what the user waits for on a machine with a core to spare, and this
+// one is what both cores spent.
+BENCHMARK(BM_EditDragFrame)
+    ->ArgsProduct({{3840}, {2160}, {Desktop}, {ZoneRotate, ZoneCorner}})
+    ->ArgNames({"w", "h", "wb_zoom2", "zone"})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditDragFrameWholeCanvas)
     ->Args({3840, 2160, Desktop})
     ->Args({3840, 2160, WhiteboardZoom2})

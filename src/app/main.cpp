@@ -6,10 +6,16 @@
 #include "uFrmSetup.h"
 #include "uFrmSplash.h"
 
+#include <malloc.h>
 #include <memory>
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Canvas-sized pictures come and go (captures, copies of the window's picture, pictures opened):
+    // taken from and given back to the system directly, so a freed one does not stay with the
+    // process. malloc would otherwise raise its threshold to their size after the first one is freed
+    // and keep later ones in its heap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Every pointer move is a point of the stroke: moves the window system reports faster than we
     // handle them must not be merged into one, or quick strokes lose their corners. Handling a move
     // only stores its point; the preview is drawn once per batch anyway.

@@ -13,29 +13,57 @@
 #include <optional>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr QImage::Format LayerFormat = QImage::Format_ARGB32_Premultiplied;
 
-// A layer starts fully transparent. Its pixels come zeroed from the allocator rather than being
-// cleared: the system hands out large zeroed blocks without touching them, so a canvas-sized layer
-// costs memory and time only where something is painted.
-QImage TransparentImage(QSize size) {
+struct TMapping {
+    void* Pixels;
+    std::size_t Bytes;
+};
+
+} // namespace
+
+QImage ZeroedImage(QSize size) {
     if (size.isEmpty()) return {};
     const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
-    void* pixels =
-        std::calloc(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height()), 1);
-    QImage image;
-    if (pixels)
-        image = QImage(
-            static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, LayerFormat,
-            [](void* p) { std::free(p); }, pixels);
+    const std::size_t bytes =
+        static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    // Straight from the system rather than from malloc: a block malloc hands out again may already
+    // hold pages (and calloc then clears them all), and a freed one may stay with the process.
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
+        throw EDzError("Cannot create a drawing layer of " + std::to_string(size.width()) + " x " +
+                       std::to_string(size.height()) + " pixels: out of memory");
+    auto* mapping = new TMapping{pixels, bytes};
+    QImage image(
+        static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, LayerFormat,
+        [](void* info) {
+            auto* m = static_cast<TMapping*>(info);
+            munmap(m->Pixels, m->Bytes);
+            delete m;
+        },
+        mapping);
     if (image.isNull()) {
-        std::free(pixels);
+        munmap(pixels, bytes);
+        delete mapping;
         throw EDzError("Cannot create a drawing layer of " + std::to_string(size.width()) + " x " +
                        std::to_string(size.height()) + " pixels: out of memory");
     }
     return image;
+}
+
+namespace {
+
+// Pixels are compared and written in runs of this many bytes (a page), so a run that already holds
+// what it should is only read, and a page never written stays with the system.
+constexpr std::size_t SparingRun = 4096;
+
+bool AllZero(const uchar* p, std::size_t n) {
+    static const uchar zeros[SparingRun] = {};
+    return std::memcmp(p, zeros, n) == 0;
 }
 
 void OpenLayer(QPainter& painter, QImage& layer) {
@@ -122,7 +150,32 @@ void ClearRect(QImage& layer, const QRect& r) {
         std::memset(layer.scanLine(y) + 4 * r.left(), 0, rowBytes);
 }
 
-TDzLayers::TDzLayers(QSize size) : PenLayer(TransparentImage(size)), MarkerLayer(TransparentImage(size)) {}
+void ClearRectSparing(QImage& layer, const QRect& R) {
+    const QRect r = R & layer.rect();
+    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uchar* d = layer.scanLine(y) + 4 * r.left();
+        for (std::size_t at = 0; at < rowBytes; at += SparingRun) {
+            const std::size_t n = std::min(SparingRun, rowBytes - at);
+            if (!AllZero(d + at, n)) std::memset(d + at, 0, n);
+        }
+    }
+}
+
+void CopyRectSparing(const QImage& Source, QImage& Target, const QRect& R) {
+    const QRect r = R & Source.rect() & Target.rect();
+    const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* s = Source.constScanLine(y) + 4 * r.left();
+        uchar* d = Target.scanLine(y) + 4 * r.left();
+        for (std::size_t at = 0; at < rowBytes; at += SparingRun) {
+            const std::size_t n = std::min(SparingRun, rowBytes - at);
+            if (std::memcmp(d + at, s + at, n) != 0) std::memcpy(d + at, s + at, n);
+        }
+    }
+}
+
+TDzLayers::TDzLayers(QSize size) : PenLayer(ZeroedImage(size)), MarkerLayer(ZeroedImage(size)) {}
 
 bool DrawCommandKind(QPainter& canvas, const TDzHead& head, const TPolygon& pts) {
     switch (head.DzType) {
@@ -180,10 +233,8 @@ bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
     const TPixelSpan s =
         ClipSpan(PolygonBounds(pts, h.DzWidth), layers.PenLayer.width(), layers.PenLayer.height());
     if (s.Empty() || !(layers.PenUsed || layers.MarkerUsed)) return false;
-    if (layers.EraseMask.size() != layers.PenLayer.size()) {
-        layers.EraseMask = QImage(layers.PenLayer.size(), LayerFormat);
-        if (layers.EraseMask.isNull()) throw EDzError("Cannot create the eraser mask: out of memory");
-    }
+    if (layers.EraseMask.size() != layers.PenLayer.size())
+        layers.EraseMask = ZeroedImage(layers.PenLayer.size());
     // The mask is painted over the whole span, unclipped: a painter clip moves the rasteriser's
     // pixels for long straight segments. The cut of a pixel then reads only that pixel and the mask.
     PaintEraseMask(layers.EraseMask, s, h, pts);
@@ -195,6 +246,11 @@ bool CutEraser(const TDzHead& h, const TPolygon& pts, TDzLayers& layers,
         if (layers.PenUsed) CutSpan(layers.PenLayer, layers.EraseMask, part);
         if (layers.MarkerUsed) CutSpan(layers.MarkerLayer, layers.EraseMask, part);
     }
+    // The mask is rewritten over the whole span by every eraser, so fresh pages cost no more than
+    // kept ones; a large span's pages go back to the system rather than staying with the layers.
+    constexpr long long KeptSpan = 1 << 16;
+    if (static_cast<long long>(s.Right - s.Left + 1) * (s.Bottom - s.Top + 1) > KeptSpan)
+        layers.EraseMask = QImage();
     return true;
 }
 
@@ -410,13 +466,20 @@ void StrokePaintRects(const TDzHead& head, const TPolygon& pts, QSize canvas, st
     }
 }
 
-void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds) {
-    const QRect r = R & QRect(QPoint(0, 0), layers.PenLayer.size());
-    if (Bitmap.format() != LayerFormat || Bitmap.size() != layers.PenLayer.size()) {
-        ComposeLayers(layers, Bitmap);
+namespace {
+
+// The pen layer's pixels of r copied to a bitmap of its size and format (transparent when it is
+// unused). Large areas are written only where they differ: a fresh bitmap over a sparse layer then
+// takes memory only where strokes are.
+void ComposePenRect(const TDzLayers& layers, QImage& Bitmap, const QRect& r) {
+    constexpr long long SparingArea = 1 << 18;
+    if (static_cast<long long>(r.width()) * r.height() >= SparingArea) {
+        if (layers.PenUsed)
+            CopyRectSparing(layers.PenLayer, Bitmap, r);
+        else
+            ClearRectSparing(Bitmap, r);
         return;
     }
-    if (r.isEmpty()) return;
     const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         uchar* d = Bitmap.scanLine(y) + 4 * r.left();
@@ -425,6 +488,18 @@ void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, 
         else
             std::memset(d, 0, rowBytes);
     }
+}
+
+} // namespace
+
+void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, const QRect& MarkerBounds) {
+    const QRect r = R & QRect(QPoint(0, 0), layers.PenLayer.size());
+    if (Bitmap.format() != LayerFormat || Bitmap.size() != layers.PenLayer.size()) {
+        ComposeLayers(layers, Bitmap);
+        return;
+    }
+    if (r.isEmpty()) return;
+    ComposePenRect(layers, Bitmap, r);
     const QRect m = r & MarkerBounds;
     if (!layers.MarkerUsed || m.isEmpty()) return;
     QPainter p(&Bitmap);
@@ -442,15 +517,7 @@ void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vect
     const QRect whole(QPoint(0, 0), layers.PenLayer.size());
     for (const QRect& R : Rects) {
         const QRect r = R & whole;
-        if (r.isEmpty()) continue;
-        const auto rowBytes = static_cast<std::size_t>(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uchar* d = Bitmap.scanLine(y) + 4 * r.left();
-            if (layers.PenUsed)
-                std::memcpy(d, layers.PenLayer.constScanLine(y) + 4 * r.left(), rowBytes);
-            else
-                std::memset(d, 0, rowBytes);
-        }
+        if (!r.isEmpty()) ComposePenRect(layers, Bitmap, r);
     }
     if (!layers.MarkerUsed) return;
     QPainter p(&Bitmap);
@@ -464,11 +531,9 @@ void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vect
 
 void ComposeLayers(const TDzLayers& layers, QImage& Bitmap) {
     const bool sameShape = Bitmap.format() == LayerFormat && Bitmap.size() == layers.PenLayer.size();
-    if (sameShape && layers.PenUsed) {
+    if (sameShape) {
         // An opaque draw onto a cleared bitmap leaves exactly the source pixels: copy them.
-        const auto rowBytes = static_cast<std::size_t>(Bitmap.width()) * 4;
-        for (int y = 0; y < Bitmap.height(); ++y)
-            std::memcpy(Bitmap.scanLine(y), layers.PenLayer.constScanLine(y), rowBytes);
+        ComposePenRect(layers, Bitmap, Bitmap.rect());
     } else {
         Bitmap.fill(0);
     }
@@ -491,10 +556,16 @@ void TDzManager::ExecuteBitmap(const TDzCommandList& ExecuteList, QImage& Bitmap
 }
 
 void TDzManager::ExecuteBitmapTemp(const TDzCommandList& TempList, const TAr3x3& ATrans, QImage& Bitmap) {
+    PaintListTemp(TempList, 0, TempList.size(), ATrans, Bitmap);
+}
+
+void PaintListTemp(const TDzCommandList& list, std::size_t first, std::size_t last, const TAr3x3& ATrans,
+                   QImage& Bitmap) {
     if (Bitmap.isNull()) return;
     QPainter canvas(&Bitmap);
     canvas.setRenderHint(QPainter::Antialiasing, true);
-    for (const auto& cmd : TempList) {
+    for (std::size_t i = first; i < std::min(last, list.size()); ++i) {
+        const auto& cmd = list[i];
         if (!cmd->DzHead.Display) continue;
         const TPolygon pts = TransPolygon(cmd->DzPoints, ATrans);
         if (cmd->DzHead.DzType == DzEraser)

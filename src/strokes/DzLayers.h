@@ -1,6 +1,7 @@
 // The layered painting behind TDzManager::ExecuteBitmap, split so that a caller can paint any
 // stretch of a replayed list onto layers it keeps (a rendered-history cache paints a prefix once
-// and the rest on copies), and compose the layers afterwards. Used inside the strokes unit only.
+// and the rest on copies), and compose the layers afterwards. The images that take memory only where
+// they are written serve the drawing surface's layers too.
 #pragma once
 
 #include "uDZCommand.h"
@@ -26,6 +27,15 @@ struct TDzLayers {
     bool PenUsed = false;
     bool MarkerUsed = false;
 };
+
+// A fully transparent premultiplied image whose pages the system hands out zeroed on first write:
+// a canvas-sized layer takes memory only where something is painted, reading untouched pixels costs
+// none, and freeing it gives every page back at once. Throws EDzError when there is no room.
+QImage ZeroedImage(QSize size);
+// Copies (or clears) the pixels of R, writing only the runs of a page that differ from what they
+// should hold: untouched pages of a ZeroedImage stay untouched where the result is transparent.
+void CopyRectSparing(const QImage& Source, QImage& Target, const QRect& R);
+void ClearRectSparing(QImage& layer, const QRect& R);
 
 // Bytes an image holds (0 for a null one), for the caches' memory budgets.
 std::size_t ImageBytes(const QImage& image);
@@ -73,6 +83,11 @@ void ComposeLayersRect(const TDzLayers& layers, QImage& Bitmap, const QRect& R, 
 // ComposeLayersRect for each of the rectangles.
 void ComposeLayersRects(const TDzLayers& layers, QImage& Bitmap, const std::vector<QRect>& Rects,
                         const QRect& MarkerBounds);
+
+// ExecuteBitmapTemp for list[first, last) only: painting a list in two parts onto two images and
+// laying the second over the first gives what one pass paints, up to rounding where they overlap.
+void PaintListTemp(const TDzCommandList& list, std::size_t first, std::size_t last, const TAr3x3& ATrans,
+                   QImage& Bitmap);
 
 // Paints one stroke of any drawing kind with its renderer; false for kinds that draw nothing
 // (erasers included: how they draw depends on the caller).

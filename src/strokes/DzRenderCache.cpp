@@ -82,8 +82,33 @@ std::vector<QRect> TDzRenderCache::TDirtyTiles::Take() {
     return out;
 }
 
-TDzRenderCache::TDzRenderCache() = default;
-TDzRenderCache::~TDzRenderCache() = default;
+namespace {
+
+// The caches alive in the process, all used from the user-interface thread only.
+std::vector<TDzRenderCache*>& Caches() {
+    static std::vector<TDzRenderCache*> caches;
+    return caches;
+}
+std::size_t BudgetBytes = TDzRenderCache::DefaultBudget;
+std::uint64_t UseClock = 0;
+
+} // namespace
+
+std::size_t TDzRenderCache::Budget() {
+    return BudgetBytes;
+}
+
+void TDzRenderCache::SetBudget(std::size_t bytes) {
+    BudgetBytes = bytes;
+}
+
+TDzRenderCache::TDzRenderCache() {
+    Caches().push_back(this);
+}
+
+TDzRenderCache::~TDzRenderCache() {
+    std::erase(Caches(), this);
+}
 
 void TDzRenderCache::Clear() {
     FLayers.reset();
@@ -104,6 +129,51 @@ void TDzRenderCache::Reset(QSize size) {
     FLayers = std::make_unique<TDzLayers>(size);
     FSize = size;
     FDirty.Reset(size);
+    const long long area = static_cast<long long>(size.width()) * size.height();
+    FSpacing =
+        SnapshotSpacing * static_cast<std::size_t>(std::max(1LL, (area + SpacingArea - 1) / SpacingArea));
+}
+
+std::size_t TDzRenderCache::SpareBytes() const {
+    std::size_t bytes = FPatchBytes;
+    for (const TSnapshot& s : FSnapshots)
+        bytes += ImageBytes(s.Pen) + ImageBytes(s.Marker);
+    return bytes;
+}
+
+void TDzRenderCache::EnforceBudget() {
+    std::vector<TDzRenderCache*> others;
+    std::size_t total = SpareBytes();
+    for (TDzRenderCache* c : Caches())
+        if (c != this && !c->Empty()) {
+            others.push_back(c);
+            total += c->MemoryBytes();
+        }
+    if (total <= BudgetBytes) return;
+    std::sort(others.begin(), others.end(),
+              [](const TDzRenderCache* a, const TDzRenderCache* b) { return a->FLastUse < b->FLastUse; });
+    for (TDzRenderCache* c : others) {
+        if (total <= BudgetBytes) return;
+        total -= c->MemoryBytes();
+        c->Clear();
+    }
+    while (total > BudgetBytes && !FSnapshots.empty()) {
+        // Snapshots of other histories go first, then the ones nearest the start of this one.
+        const auto victim =
+            std::min_element(FSnapshots.begin(), FSnapshots.end(), [&](const auto& a, const auto& b) {
+                return std::pair(a.LastMatched == FRenders, a.Keys.size()) <
+                       std::pair(b.LastMatched == FRenders, b.Keys.size());
+            });
+        total -= ImageBytes(victim->Pen) + ImageBytes(victim->Marker);
+        FSnapshots.erase(victim);
+    }
+    while (total > BudgetBytes && !FPatches.empty()) {
+        // The oldest saved pixels go: what is left is still an unbroken run of the newest strokes.
+        const std::size_t bytes = ImageBytes(FPatches.front().Pen) + ImageBytes(FPatches.front().Marker);
+        total -= bytes;
+        FPatchBytes -= bytes;
+        FPatches.pop_front();
+    }
 }
 
 std::size_t TDzRenderCache::MemoryBytes() const {
@@ -122,6 +192,7 @@ bool TDzRenderCache::IsPrefix(const std::vector<TKey>& prefix, const std::vector
 
 void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bitmap) {
     ++FRenders;
+    FLastUse = ++UseClock;
     FLastPainted = 0;
     FLastRestored = false;
     FLastInPlace = false;
@@ -173,7 +244,7 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
             Paint(list[i], total - i <= MaxPatches);
             FKeys.push_back(keys[i]);
             ++FLastPainted;
-            if (FKeys.size() % SnapshotSpacing == 0 &&
+            if (FKeys.size() % FSpacing == 0 &&
                 std::none_of(FSnapshots.begin(), FSnapshots.end(), [&](const TSnapshot& s) {
                     return s.LastMatched == FRenders && s.Keys.size() == FKeys.size();
                 }))
@@ -188,6 +259,7 @@ void TDzRenderCache::Render(const std::vector<TDzReplayEntry>& list, QImage& Bit
         ComposeLayersRects(*FLayers, Bitmap, todo, FMarkerRect);
         FLastChanged = std::move(todo);
         FLastBitmapKey = Bitmap.cacheKey();
+        EnforceBudget();
     } catch (...) {
         // Half-moved layers must not be taken for any history: start afresh next time.
         Clear();
@@ -232,8 +304,8 @@ void TDzRenderCache::Paint(const TDzReplayEntry& e, bool keepPatch) {
         if (layers & lmMarker) patch.Marker = Cut(FLayers->MarkerLayer, rect);
         FPatchBytes += ImageBytes(patch.Pen) + ImageBytes(patch.Marker);
         FPatches.push_back(std::move(patch));
-        const std::size_t budget =
-            PatchLayerBudget * static_cast<std::size_t>(FLayers->PenLayer.sizeInBytes());
+        const std::size_t budget = std::min(
+            PatchLayerBudget * static_cast<std::size_t>(FLayers->PenLayer.sizeInBytes()), MaxPatchBytes);
         while (FPatches.size() > MaxPatches || (FPatchBytes > budget && FPatches.size() > 1)) {
             FPatchBytes -= ImageBytes(FPatches.front().Pen) + ImageBytes(FPatches.front().Marker);
             FPatches.pop_front();
@@ -355,7 +427,7 @@ bool TDzRenderCache::RepairInPlace(const std::vector<TDzReplayEntry>& list, cons
     FLastPainted = painted;
     // Going back (an undo of the selection) or forth again then restores this state instead of
     // repainting it, when that repainting was long enough to be worth a copy of the layers.
-    if (painted >= SnapshotSpacing) TakeSnapshot();
+    if (painted >= FSpacing) TakeSnapshot();
     return true;
 }
 
@@ -376,8 +448,10 @@ void TDzRenderCache::RewindTo(std::size_t count) {
 }
 
 void TDzRenderCache::ClearLayers() {
-    ClearRect(FLayers->PenLayer, FPenRect);
-    ClearRect(FLayers->MarkerLayer, FMarkerRect);
+    // Fresh layers rather than cleared ones: the pages the old ones held go back to the system, so a
+    // canvas left empty keeps no memory for what it showed.
+    if (!FPenRect.isEmpty() || !FMarkerRect.isEmpty() || !FLayers->EraseMask.isNull())
+        *FLayers = TDzLayers(FSize);
     FDirty.Mark(FPenRect);
     FDirty.Mark(FMarkerRect);
     FPenRect = FMarkerRect = {};
@@ -407,6 +481,12 @@ void TDzRenderCache::Restore(const TSnapshot& s) {
 }
 
 void TDzRenderCache::TakeSnapshot() {
+    // One that would not fit the budget on its own is not worth its copy.
+    const auto bytes = [](const QRect& r) {
+        return r.isEmpty() ? std::size_t{0}
+                           : static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()) * 4;
+    };
+    if (bytes(FPenRect) + bytes(FMarkerRect) > BudgetBytes) return;
     TSnapshot s;
     s.Keys = FKeys;
     s.Areas = FAreas;
@@ -420,6 +500,7 @@ void TDzRenderCache::TakeSnapshot() {
     s.OnLive = true;
     FSnapshots.push_back(std::move(s));
     ThinSnapshots();
+    EnforceBudget();
 }
 
 void TDzRenderCache::DropStaleSnapshots() {

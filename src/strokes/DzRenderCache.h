@@ -37,18 +37,31 @@ struct TDzReplayEntry {
 
 class TDzRenderCache {
 public:
-    // A snapshot is taken every SnapshotSpacing strokes; at most MaxSnapshots of the current history
-    // are kept (older ones thinned out), plus one of the history last left behind, which is what an
-    // undo of an erase-all or of a selection of old strokes goes back to.
+    // A snapshot is taken every SnapshotSpacing strokes on a canvas of up to SpacingArea pixels, and
+    // that many times further apart on a larger one, since each costs a copy of the canvas; at most
+    // MaxSnapshots of the current history are kept (older ones thinned out), plus one of the history
+    // last left behind, which is what an undo of an erase-all or of a selection of old strokes goes
+    // back to.
     static constexpr std::size_t SnapshotSpacing = 32;
+    static constexpr long long SpacingArea = 3840LL * 2160;
     static constexpr std::size_t MaxSnapshots = 3;
     // The newest strokes whose covered pixels are kept, and the bytes those may take, counted in
-    // whole layers of the canvas.
+    // whole layers of the canvas and in bytes (on a large canvas the budget shared with the other
+    // canvases would not hold two layers' worth).
     static constexpr std::size_t MaxPatches = 32;
     static constexpr std::size_t PatchLayerBudget = 2;
+    static constexpr std::size_t MaxPatchBytes = std::size_t{40} << 20;
     // A snapshot is restored instead of going on from the kept layers only when it spares painting
     // more than this many strokes.
     static constexpr std::size_t MinRestoreSaving = 8;
+
+    // Every cache of the process shares one budget of bytes for what it keeps beyond the layers the
+    // canvas being drawn on paints onto: its snapshots and saved pixels, and the whole cache of every
+    // other canvas. Over the budget, the caches of the canvases used longest ago are given up first
+    // (they paint afresh when shown again), then the oldest snapshots and saved pixels of this one.
+    static constexpr std::size_t DefaultBudget = std::size_t{96} << 20;
+    static std::size_t Budget();
+    static void SetBudget(std::size_t bytes);
 
     TDzRenderCache();
     ~TDzRenderCache();
@@ -67,6 +80,12 @@ public:
 
     // Bytes of pixels held: the layers, the eraser mask, the saved pixels and the snapshots.
     std::size_t MemoryBytes() const;
+    // Bytes of the saved pixels and the snapshots: what the budget takes from the cache in use.
+    std::size_t SpareBytes() const;
+    // Strokes between two snapshots on the present canvas.
+    std::size_t Spacing() const { return FSpacing; }
+    // Whether the cache holds nothing (new, or given up to the budget): the next Render paints every stroke.
+    bool Empty() const { return !FLayers; }
     // How many strokes the last Render painted, and whether it restored a snapshot.
     std::size_t LastPainted() const { return FLastPainted; }
     bool LastRestored() const { return FLastRestored; }
@@ -140,6 +159,7 @@ private:
     void DropStaleSnapshots();
     void ThinSnapshots();
     static bool IsPrefix(const std::vector<TKey>& prefix, const std::vector<TKey>& keys);
+    void EnforceBudget();
 
     std::unique_ptr<TDzLayers> FLayers;
     QSize FSize;
@@ -157,6 +177,9 @@ private:
     std::vector<QRect> FLastChanged;
     qint64 FLastBitmapKey = 0;
     std::uint64_t FRenders = 0;
+    std::size_t FSpacing = SnapshotSpacing;
+    // When this cache last rendered, on the clock all caches share: the least recent gives up first.
+    std::uint64_t FLastUse = 0;
     std::size_t FLastPainted = 0;
     bool FLastRestored = false;
     bool FLastInPlace = false;

@@ -1,6 +1,8 @@
 // Life cycle of the surface, the current pen and the calls into the borrowed history.
 #include "uDZImage.h"
 
+#include "DzLayers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -28,8 +30,7 @@ TDZImage::TDZImage(QWidget* AParent) : QWidget(AParent) {
         setGeometry(0, 0, AParent->width(), AParent->height());
         AParent->installEventFilter(this);
     }
-    FBitmap = QImage(ViewSize(), QImage::Format_ARGB32_Premultiplied);
-    FBitmap.fill(0);
+    FBitmap = ZeroedImage(ViewSize());
 
     // Frames keep the display's pace, which a coarse timer would miss by up to a twentieth.
     FIdleTimer.setSingleShot(true);

@@ -338,4 +338,6 @@ private:
     QPoint FEditCacheOrigin;
     bool FEditCacheTried = false;
     QImage FEditScratch;
+    // The newer half of the selected strokes, painted by a second thread on a scratch of its own.
+    QImage FEditScratch2;
 };

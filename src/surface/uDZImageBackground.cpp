@@ -105,7 +105,8 @@ void TDZImage::PictLoad(const QString& fn) {
         throw EDzError("Cannot open " + FileText(fn) + ": the picture has " +
                        std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
                        " pixels, more than the 64 megapixels a canvas can hold.");
-    SrcBitmap = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converted in place where the format allows: a second picture of this size would double the peak.
+    SrcBitmap = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     LayerSizeSet(SrcBitmap.width(), SrcBitmap.height());
 }
 

@@ -2,6 +2,7 @@
 // one of a live preview frame.
 #include "uDZImage.h"
 
+#include "DzLayers.h"
 #include "DzPixelRect.h"
 
 #include <cmath>
@@ -12,9 +13,10 @@ namespace {
 
 constexpr QImage::Format LayerFormat = QImage::Format_ARGB32_Premultiplied;
 
-// Gives Image the size and format of a layer, reallocating only when the size changes.
+// Gives Image the size and format of a layer, reallocating only when the size changes. A new one
+// takes memory only where it is written.
 void EnsureLayer(QImage& Image, QSize Size) {
-    if (Image.size() != Size || Image.format() != LayerFormat) Image = QImage(Size, LayerFormat);
+    if (Image.size() != Size || Image.format() != LayerFormat) Image = ZeroedImage(Size);
 }
 
 // Copies the pixel words of Rows x Columns of R from Source to Target (both the same size).
@@ -29,10 +31,12 @@ void CopyRect(const QImage& Source, QImage& Target, const QRect& R) {
 } // namespace
 
 void TDZImage::LayerSizeSet(int AWidth, int AHeight) {
+    // Fresh layers rather than cleared ones: the previous canvas's pages go back to the system, and
+    // the new ones take memory only where something is drawn on them.
     const QSize s(AWidth, AHeight);
     for (QImage* layer : {&PenBitmap, &TmpBitmap, &SelBitmap, &Bitmap0}) {
-        EnsureLayer(*layer, s);
-        layer->fill(0);
+        *layer = QImage();
+        *layer = ZeroedImage(s);
     }
     FTmpUsed = QRegion();
     FTmpGrown = QRect();
@@ -50,11 +54,9 @@ void TDZImage::PixelsCopy(const QImage& ASource, QImage& ATarget) {
         return;
     }
     EnsureLayer(ATarget, ASource.size());
-    if (ASource.bytesPerLine() == ATarget.bytesPerLine()) {
-        std::memcpy(ATarget.bits(), ASource.constBits(), static_cast<size_t>(ASource.sizeInBytes()));
-        return;
-    }
-    CopyRect(ASource, ATarget, ASource.rect());
+    // Written only where the pixels differ: over the desktop most of both is transparent, and pages
+    // of the target that were never written stay with the system.
+    CopyRectSparing(ASource, ATarget, ASource.rect());
 }
 
 void TDZImage::ClearRectPixels(QImage& ABitmap, const QRectF& R) {

@@ -3,11 +3,14 @@
 // commit as one edit command.
 #include "uDZImage.h"
 
+#include "DzLayers.h"
 #include "DzPixelRect.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <QPainter>
+#include <thread>
 
 namespace {
 
@@ -29,6 +32,40 @@ float PaintMargin(const TDzHead& h) {
         m += w * static_cast<float>(ArrowScale);
     if (IsOrderKind(h.DzType)) m = std::max(m, 2 * std::max(w / 2, 8.0f) + 4);
     return m;
+}
+
+// Selections of fewer strokes are painted in one pass: a second thread would cost more than it saves.
+constexpr std::size_t MinSplitStrokes = 24;
+
+void ClearUsed(QImage& scratch, const QRect& used) {
+    QPainter clear(&scratch);
+    clear.setCompositionMode(QPainter::CompositionMode_Source);
+    clear.fillRect(used, Qt::transparent);
+}
+
+// The first half of list (painted first) onto First, the second half onto Second by a second
+// thread, each cleared over Used first.
+void PaintHalves(const TDzCommandList& list, const TAr3x3& t, QImage& First, QImage& Second,
+                 const QRect& Used) {
+    const std::size_t half = list.size() / 2;
+    std::exception_ptr failed;
+    std::thread worker([&] {
+        try {
+            ClearUsed(Second, Used);
+            PaintListTemp(list, half, list.size(), t, Second);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        ClearUsed(First, Used);
+        PaintListTemp(list, 0, half, t, First);
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 bool IsFinite(const TAr3x3& M) {
@@ -265,21 +302,32 @@ void TDZImage::PreviewEdit() {
             // Scaled or turned, or moved by part of a pixel: drawn afresh, only over the area it covers.
             // The scratch only grows during a drag, so a size that changes every frame costs no
             // allocation; only its top-left Ai.size() is cleared and used.
+            const QRect used(QPoint(0, 0), Ai.size());
+            const TAr3x3 t =
+                ArMultiply(ArTranslate(-static_cast<float>(Ai.left()), -static_cast<float>(Ai.top())), Trans);
+            // Many strokes are painted in two halves at once, each on a scratch of the same size (the
+            // device's size steers the rasteriser's clipping, so a stroke comes out the same on
+            // either), the half painted second laid over the first: what one pass paints, but for
+            // rounding where strokes of the two halves overlap.
+            const bool split =
+                SelectedList.size() >= MinSplitStrokes && std::thread::hardware_concurrency() > 1;
             if (FEditScratch.width() < Ai.width() || FEditScratch.height() < Ai.height())
                 FEditScratch =
                     QImage(std::max(FEditScratch.width(), Ai.width()),
                            std::max(FEditScratch.height(), Ai.height()), QImage::Format_ARGB32_Premultiplied);
-            const QRect used(QPoint(0, 0), Ai.size());
-            {
-                QPainter clear(&FEditScratch);
-                clear.setCompositionMode(QPainter::CompositionMode_Source);
-                clear.fillRect(used, Qt::transparent);
+            if (split && FEditScratch2.size() != FEditScratch.size())
+                FEditScratch2 = QImage(FEditScratch.size(), QImage::Format_ARGB32_Premultiplied);
+            if (split) {
+                PaintHalves(SelectedList, t, FEditScratch, FEditScratch2, used);
+            } else {
+                ClearUsed(FEditScratch, used);
+                FDzManager->ExecuteBitmapTemp(SelectedList, t, FEditScratch);
             }
-            FDzManager->ExecuteBitmapTemp(
-                SelectedList,
-                ArMultiply(ArTranslate(-static_cast<float>(Ai.left()), -static_cast<float>(Ai.top())), Trans),
-                FEditScratch);
             painter.drawImage(Ai.topLeft(), FEditScratch, used);
+            if (split) {
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.drawImage(Ai.topLeft(), FEditScratch2, used);
+            }
         }
     }
     FTmpUsed = Ai;
@@ -293,6 +341,7 @@ void TDZImage::PreviewEdit() {
 void TDZImage::EditCommit() {
     FEditCache = QImage();
     FEditScratch = QImage();
+    FEditScratch2 = QImage();
     // A click on the selection changes nothing and records nothing; a transform that is not finite
     // would turn the strokes' points into nonsense that every later replay carries on.
     if (Trans == ArIdentity || !IsFinite(Trans)) return;

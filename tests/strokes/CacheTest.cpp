@@ -356,6 +356,91 @@ TEST_F(CacheFixture, TargetsTheCallerChangedOrReplacedAreComposedAfresh) {
     Check();
 }
 
+// The caches of all canvases share one budget; each test sets its own and puts the default back.
+class BudgetGuard {
+public:
+    explicit BudgetGuard(std::size_t bytes) { TDzRenderCache::SetBudget(bytes); }
+    ~BudgetGuard() { TDzRenderCache::SetBudget(TDzRenderCache::DefaultBudget); }
+    BudgetGuard(const BudgetGuard&) = delete;
+    BudgetGuard& operator=(const BudgetGuard&) = delete;
+};
+
+TEST(RenderCacheBudget, EqualsFullReplayWhileCanvasesTakeTurnsUnderATightBudget) {
+    // Three histories drawn in turn on one target, as the surface shows one canvas at a time: a
+    // cache given up to the budget, or stripped of its snapshots and saved pixels, must still paint
+    // the picture the full replay gives when its canvas is shown again.
+    unsigned seed = 1000;
+    std::size_t givenUp = 0;
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{12'000}, std::size_t{60'000}}) {
+        const BudgetGuard guard(budget);
+        for (int run = 0; run < 12; ++run, ++seed) {
+            std::mt19937 pick(seed);
+            RandomHistory histories[3] = {{seed * 3, {60, 44}, false},
+                                          {seed * 3 + 1, {60, 44}, false},
+                                          {seed * 3 + 2, {60, 44}, false}};
+            TDzManager managers[3];
+            QImage bitmap = Canvas(60, 44);
+            int shown = 0;
+            std::vector<std::string> log;
+            for (int s = 0; s < 150; ++s) {
+                if (pick() % 5 == 0) {
+                    shown = static_cast<int>(pick() % 3);
+                    givenUp += managers[shown].RenderCache() && managers[shown].RenderCache()->Empty();
+                }
+                log.push_back("canvas " + std::to_string(shown) + ": " +
+                              histories[shown].Step(managers[shown], bitmap));
+                const testing::AssertionResult same = SameAsFullReplay(managers[shown], bitmap);
+                if (!same) {
+                    std::ostringstream steps;
+                    for (const std::string& l : log)
+                        steps << "\n  " << l;
+                    FAIL() << "budget " << budget << ", seed " << seed << ", step " << s << ": "
+                           << same.message() << steps.str();
+                }
+            }
+        }
+    }
+    EXPECT_GT(givenUp, 50u) << "canvases were shown again after giving their caches up";
+}
+
+TEST(RenderCacheBudget, TheCanvasUsedLongestAgoGivesItsCacheUpFirst) {
+    const BudgetGuard guard(std::size_t{1} << 30);
+    TDzManager managers[3];
+    QImage bitmaps[3] = {Canvas(200, 160), Canvas(200, 160), Canvas(200, 160)};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 80; ++i) {
+            const float x = static_cast<float>((i * 37 + k * 11) % 180), y = static_cast<float>(i * 53 % 130);
+            managers[k].Add(MakeHead(i % 4 ? DzPen : DzMarker,
+                                     0xFF000000u | (0x1F3F5Fu * static_cast<unsigned>(i + k)), 5),
+                            {{x, y}, {x + 25, y + 10}, {x + 5, y + 30}}, false);
+        }
+        ASSERT_TRUE(SameAsFullReplay(managers[k], bitmaps[k]));
+    }
+    const auto cache = [&](int k) { return managers[k].RenderCache(); };
+    ASSERT_GT(cache(2)->SpareBytes(), 0u) << "the canvas in use keeps snapshots and saved pixels";
+    // Room for the canvas in use and one other: the one used longest ago goes.
+    TDzRenderCache::SetBudget(cache(2)->SpareBytes() + cache(1)->MemoryBytes());
+    ASSERT_TRUE(SameAsFullReplay(managers[2], bitmaps[2]));
+    EXPECT_TRUE(cache(0)->Empty());
+    EXPECT_FALSE(cache(1)->Empty());
+    EXPECT_FALSE(cache(2)->Empty());
+    // Shown again, it paints every stroke afresh, and the one now used longest ago goes instead.
+    ASSERT_TRUE(SameAsFullReplay(managers[0], bitmaps[0]));
+    EXPECT_EQ(cache(0)->LastPainted(), 80u);
+    EXPECT_TRUE(cache(1)->Empty());
+    // No budget at all: only the layers of the canvas in use are kept, and undo, redo and selections
+    // still give the full replay's picture.
+    TDzRenderCache::SetBudget(0);
+    for (int step = 0; step < 6; ++step) {
+        if (step % 3 == 0) managers[0].Undo();
+        if (step % 3 == 1) managers[0].AddSelect(DzSelect, IdList({3, 40, 70}));
+        if (step % 3 == 2) managers[0].Redo();
+        ASSERT_TRUE(SameAsFullReplay(managers[0], bitmaps[0])) << "step " << step;
+        EXPECT_EQ(cache(0)->SpareBytes(), 0u);
+        EXPECT_TRUE(cache(1)->Empty() && cache(2)->Empty());
+    }
+}
+
 // Everything a renderer paints must lie inside the rectangle the cache saves and composes.
 struct TBoundsCase {
     const char* Name;

@@ -348,6 +348,53 @@ TEST_F(SelectTest, EditPreviewShowsOnlyTheCopyWhereThePointerIs) {
     EXPECT_EQ(Shown(150, 200), 0xFF0000FFu);
 }
 
+// A large selection is painted in two halves at once and the second laid over the first: the
+// preview must still be what one pass paints, but for rounding where rims overlap, for every
+// kind, dashes and badges included, and with the halves in the right order.
+TEST_F(SelectTest, EditPreviewOfManyStrokesIsWhatOnePassPaints) {
+    constexpr TDzType kinds[] = {DzPen,      DzMarker,   DzRbPen,   DzSArPen,     DzBArMarker,
+                                 DzBrushPen, DzOrderPen, DzLinePen, DzRectMarker, DzOvalPen};
+    for (const bool rotate : {true, false}) { // else the bottom-right corner
+        SCOPED_TRACE(rotate ? "rotate" : "scale");
+        Make(400, 300);
+        TPolygon ids;
+        for (int i = 0; i < 60; ++i) {
+            TDzHead h;
+            h.DzType = kinds[i % std::size(kinds)];
+            h.DzColor = RainbowKinds.Contains(h.DzType) ? RainbowColor : 0xFF000000u | (0x3F1F7Fu * (i + 1));
+            h.DzWidth = static_cast<float>(2 + i % 9);
+            h.DzDash = static_cast<TStrokeDash>(i % 5);
+            h.DzCap = i % 2 ? TStrokeCap::Round : TStrokeCap::Flat;
+            const float x = static_cast<float>(130 + i * 7 % 110), y = static_cast<float>(80 + i * 13 % 120);
+            History->Add(h, {{x, y}, {x + 25, y + 8}, {x + 6, y + 20}, {x + 30, y + 26}}, false);
+            ids.push_back(IdToPoint(i));
+        }
+        History->AddSelect(DzSelect, ids);
+        Surface->LayersRender();
+        const TRectF r = History->SelectedRect();
+        const QPoint press =
+            Surface->BitmapToView({r.Right, rotate ? (r.Top + r.Bottom) / 2 : r.Bottom}).toPoint() +
+            (rotate ? QPoint(10, 0) : QPoint(2, 2));
+        Press(press);
+        ASSERT_EQ(Surface->CrDzEdit, rotate ? DzEditRotate : DzEditBR);
+        Move(press + QPoint(-23, 31));
+        Idle();
+        QImage fresh(Surface->TmpBitmap.size(), QImage::Format_ARGB32_Premultiplied);
+        fresh.fill(0);
+        History->ExecuteBitmapTemp(Surface->SelectedList, Surface->Trans, fresh);
+        const TImageDifference d = Difference(fresh, Surface->TmpBitmap);
+        int painted = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                painted += qAlpha(fresh.pixel(x, y)) != 0;
+        // Anti-aliased rims blended in another order round differently: a few levels on a few edge
+        // pixels. Halves in the wrong order would change whole overlaps.
+        EXPECT_LE(d.worst, 12) << d.pixels << " preview pixels differ";
+        EXPECT_LT(d.pixels * 50, painted) << d.pixels << " of " << painted << " preview pixels differ";
+        Release(press + QPoint(-23, 31));
+    }
+}
+
 // The frame is one screen pixel wide while zoomed out, so it must follow the zoom.
 TEST_F(SelectTest, SelectionFrameFollowsTheZoom) {
     QTemporaryDir dir;
