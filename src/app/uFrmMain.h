@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -195,6 +196,13 @@ public:
 
     // Shows an error the user has to read; the state the failed operation left stays usable.
     void ErrorShow(const QString& AText);
+    // While ErrorCollect is set, ErrorShow adds its text to ErrorCollected instead: a command from
+    // outside the program answers its caller with the error.
+    bool ErrorCollect = false;
+    QStringList ErrorCollected;
+    // The open and save actions past their dialogs: AFileName as the dialog would return it.
+    void PictureOpen(const QString& AFileName);
+    void PictureSave(const QString& AFileName);
 
 protected:
     bool event(QEvent* event) override;
