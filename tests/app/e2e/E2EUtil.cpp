@@ -124,17 +124,22 @@ QRect WindowGeometry(const QString& title) {
             number("Height")};
 }
 
-TOverlayProcess::TOverlayProcess(const QString& iniText) {
+TOverlayProcess::TOverlayProcess(const QString& iniText, const QStringList& args,
+                                 const QProcessEnvironment& env) {
     QDir().mkpath(QFileInfo(IniPath()).path());
     QFile ini(IniPath());
     if (ini.open(QIODevice::WriteOnly)) ini.write(iniText.toUtf8());
     ini.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    FProcess.setProcessEnvironment(env);
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
+    all.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
+    all.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    all.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& key : env.keys())
+        all.insert(key, env.value(key));
+    FProcess.setProcessEnvironment(all);
     FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess.start(QStringLiteral(HALVINE_PROGRAM), {});
+    FProcess.start(QStringLiteral(HALVINE_PROGRAM), args);
 }
 
 TOverlayProcess::~TOverlayProcess() {

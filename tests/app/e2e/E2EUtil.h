@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -79,10 +80,13 @@ private:
     QRgb FColour;
 };
 
-// The program, started with Setup.ini holding iniText, ended with the object.
+// The program, started with Setup.ini holding iniText, ended with the object. It runs with a
+// runtime folder of its own and no session bus unless env names one, so that it is the only
+// overlay it finds, whatever else runs on the machine.
 class TOverlayProcess {
 public:
-    explicit TOverlayProcess(const QString& iniText);
+    explicit TOverlayProcess(const QString& iniText, const QStringList& args = {},
+                             const QProcessEnvironment& env = {});
     ~TOverlayProcess();
     // Waits until the overlay window is mapped; false when it never appeared.
     bool WaitShown(int timeoutMs = 15000);
@@ -91,8 +95,12 @@ public:
     QRect Geometry() const;
     // The settings file the program reads and the setup dialog writes.
     QString IniPath() const;
+    // The environment it runs in, for second starts that should find it.
+    QProcessEnvironment Environment() const { return FProcess.processEnvironment(); }
+    QProcess& Process() { return FProcess; }
 
 private:
     QTemporaryDir FConfig;
+    QTemporaryDir FRuntime;
     QProcess FProcess;
 };
