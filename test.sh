@@ -11,3 +11,7 @@ source scripts/xserver.sh
 start_xserver 1920 1080
 trap stop_xserver EXIT
 ctest --test-dir build --output-on-failure --timeout 600 -j2
+
+# --- The Debian package: built, validated (lintian, desktop entry, AppStream, manual page),
+# unpacked into a scratch root and its program driven once on the X server above.
+scripts/package-check.sh

@@ -29,8 +29,12 @@ int OverlayRun(int argc, char** argv, const std::vector<TRemoteCommand>& AComman
     // only stores its point; the preview is drawn once per batch anyway.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
-    // Commands that come while the splash shows wait for the window.
+    // Commands that come while the splash shows wait for the window, after this start's own.
     TInstanceServer server;
+    if (!ACommands.empty())
+        server.Submit(ACommands, [](const TRemoteResult& r) {
+            if (!r.Ok) std::fprintf(stderr, "Halvine3_Dsk: %s\n", r.Message.toLocal8Bit().constData());
+        });
     const QString problem = server.Listen(ASingle);
     if (!problem.isEmpty()) std::fprintf(stderr, "Halvine3_Dsk: %s\n", problem.toLocal8Bit().constData());
     HooksInstall();
@@ -43,10 +47,6 @@ int OverlayRun(int argc, char** argv, const std::vector<TRemoteCommand>& AComman
     FrmSetup = new TFrmSetup(FrmMain);
     FrmAbout = new TFrmAbout(FrmMain);
     FrmMain->show();
-    if (!ACommands.empty())
-        server.Submit(ACommands, [](const TRemoteResult& r) {
-            if (!r.Ok) std::fprintf(stderr, "Halvine3_Dsk: %s\n", r.Message.toLocal8Bit().constData());
-        });
     server.SetReady(FrmMain);
     const int result = QApplication::exec();
     server.SetReady(nullptr);
