@@ -4,6 +4,8 @@
 // The same folder holds the local socket that carries commands where no session bus runs.
 #pragma once
 
+#include "Paths.h"
+
 #include <memory>
 #include <QString>
 
@@ -11,7 +13,7 @@ class QLockFile;
 
 // The name the overlay has on the session bus, and the base name of its files in the runtime
 // folder.
-inline constexpr char InstanceName[] = "org.example.halvine.Desktop";
+inline constexpr const char* InstanceName = AppId;
 
 // The user's runtime folder, made if missing; empty when there is no usable one.
 QString InstanceRuntimeDir();

@@ -307,4 +307,10 @@ void TFrmSetup::BuildDetailedPage() {
     SwRecRect = new TSwitch(area);
     SwRecRect->setObjectName(QStringLiteral("SwRecRect"));
     place(SwRecRect, 7, 44, 22);
+
+    // The first column is full: this row starts a second one.
+    AddLabel(area, QStringLiteral("Start with my session"), QRect(424, 12, 190, 24), 14);
+    SwAutostart = new TSwitch(area);
+    SwAutostart->setObjectName(QStringLiteral("SwAutostart"));
+    SwAutostart->setGeometry(624, 13, 44, 22);
 }

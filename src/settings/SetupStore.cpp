@@ -44,6 +44,7 @@ constexpr TSetupValues MakeDefaults() {
     v.CaptureMonitor = 0;
     v.ModeKey = 1;
     v.RecRect = false;
+    v.Autostart = false;
     return v;
 }
 
@@ -188,6 +189,7 @@ void VisitSetup(TIni& ini, TValues& v, TColor color, TInt integer, TBool boolean
     integer(ini, SecDesktop, QStringLiteral("CaptureMonitor"), v.CaptureMonitor);
     integer(ini, SecDesktop, QStringLiteral("ModeKey"), v.ModeKey);
     boolean(ini, SecDesktop, QStringLiteral("RecRect"), v.RecRect);
+    boolean(ini, SecDesktop, QStringLiteral("Autostart"), v.Autostart);
 }
 
 } // namespace

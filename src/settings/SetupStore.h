@@ -30,6 +30,7 @@ struct TSetupValues {
     std::int32_t CaptureMonitor = 0;
     std::int32_t ModeKey = 0; // index into ModeKeyCodes
     bool RecRect = false;
+    bool Autostart = false; // an XDG autostart entry starts the overlay with the session
     friend bool operator==(const TSetupValues&, const TSetupValues&) = default;
 };
 

@@ -90,6 +90,7 @@ public:
     QComboBox* CbMenuPos = nullptr;
     TSwitch* SwToolbarMargin = nullptr;
     TSwitch* SwRecRect = nullptr;
+    TSwitch* SwAutostart = nullptr;
 
 private:
     // Page builders; each returns the page's content area, below its header.
