@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 fail() { echo "package-check: $*" >&2; exit 1; }
 
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+overlay=
+trap '[ -z "$overlay" ] || kill "$overlay" 2>/dev/null || true; rm -rf "$root"' EXIT
 cmake --build build --target package >"$root/package.log" 2>&1 || { cat "$root/package.log"; fail "no package built"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 deb="build/halvine-desktop_${version}_$(dpkg --print-architecture).deb"
@@ -46,9 +47,13 @@ mkdir -p "$root/config" "$root/runtime" && chmod 700 "$root/runtime"
 run() { env -u DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" "$bin" "$@"; }
 run --mode whiteboard >"$root/overlay.log" 2>&1 &
 overlay=$!
+# Until its socket is there, a second start could win the race to be the overlay itself.
+for _ in $(seq 1 150); do [ -S "$root/runtime/${id}.socket" ] && break; sleep 0.1; done
+[ -S "$root/runtime/${id}.socket" ] || fail "the installed overlay did not start: $(cat "$root/overlay.log")"
 run --save "$root/board.png" || fail "--save on the installed overlay"
 pixel=$(convert "$root/board.png" -crop 1x1+701+701 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
 [ "$pixel" = 255,255,255 ] || fail "the saved whiteboard shows $pixel, not white"
 run --quit || fail "--quit"
 wait "$overlay" || fail "the installed overlay ended with $?: $(cat "$root/overlay.log")"
+overlay=
 echo "package-check: $deb is sound"

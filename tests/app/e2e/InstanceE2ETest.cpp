@@ -79,6 +79,9 @@ private:
 };
 
 enum class TTransport { Bus, Socket };
+void PrintTo(TTransport t, std::ostream* os) {
+    *os << (t == TTransport::Bus ? "session bus" : "no bus");
+}
 
 class InstanceE2E : public ::testing::TestWithParam<TTransport> {
 protected:
