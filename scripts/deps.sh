@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libx11-dev libxext-dev libxi-dev libxtst-dev libxrandr-dev libxcb-shape0-dev libxcb-xinput-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-xkb-utils xcompmgr imagemagick
+  openbox
   fonts-dejavu-core locales
   # One overlay per user: a private session bus in the tests (dbus-daemon), and the D-Bus tools
   # they call it with (gdbus, busctl).

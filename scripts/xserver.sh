@@ -1,9 +1,27 @@
-# Sourced by run.sh and test.sh: start_xserver starts Xvfb on a free display with a compositing
-# manager (so transparent pixels show what is below) and exports DISPLAY; stop_xserver ends both.
+# Sourced by run.sh, test.sh and the test beds: start_xserver starts Xvfb on a free display and,
+# unless told otherwise, a compositing manager (so transparent pixels show what is below), and
+# exports DISPLAY; stop_xserver ends everything it started.
+#
+#   start_xserver [WIDTH [HEIGHT]] [--no-compositor] [--wm openbox] [--dpi N] [--layout XKB]
+#
+# --dpi sets Xft.dpi the way desktops do for scaled displays (144 = 150 %, 192 = 200 %);
+# --layout sets the keyboard layout with setxkbmap (fr, de, ...).
 XSERVER_PIDS=()
 
 start_xserver() {
-  local width=${1:-1920} height=${2:-1080}
+  local width=1920 height=1080 compositor=1 wm="" dpi="" layout=""
+  [[ ${1:-} =~ ^[0-9]+$ ]] && { width=$1; shift; }
+  [[ ${1:-} =~ ^[0-9]+$ ]] && { height=$1; shift; }
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --no-compositor) compositor=0 ;;
+      --wm) wm=$2; shift ;;
+      --dpi) dpi=$2; shift ;;
+      --layout) layout=$2; shift ;;
+      *) echo "start_xserver: unknown option $1" >&2; return 2 ;;
+    esac
+    shift
+  done
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
@@ -21,8 +39,22 @@ start_xserver() {
     echo "Xvfb did not start on ${DISPLAY}; see /tmp/halvine-xvfb-${n}.log" >&2
     return 1
   fi
-  xcompmgr >/tmp/halvine-xcompmgr-${n}.log 2>&1 &
-  XSERVER_PIDS+=($!)
+  # Resources and layout come first: programs read them when they connect.
+  if [ -n "$dpi" ]; then echo "Xft.dpi: ${dpi}" | xrdb -merge; fi
+  if [ -n "$layout" ]; then setxkbmap "$layout"; fi
+  if [ -n "$wm" ]; then
+    "$wm" >/tmp/halvine-${wm}-${n}.log 2>&1 &
+    XSERVER_PIDS+=($!)
+    # A window manager announces itself on the root window once it manages the screen.
+    for i in $(seq 1 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+  fi
+  if [ "$compositor" = 1 ]; then
+    xcompmgr >/tmp/halvine-xcompmgr-${n}.log 2>&1 &
+    XSERVER_PIDS+=($!)
+  fi
 }
 
 stop_xserver() {

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 
 TFrmMain* FrmMain = nullptr;
 TFrmSetup* FrmSetup = nullptr;
@@ -132,6 +133,19 @@ void TFrmMain::ComponentsCreate() {
     SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().constFirst());
     SaveDialog1->setSizeGripEnabled(true);
 
+    // Qt learns of monitors that come, go or change from the server; the window follows at once.
+    const auto follow = [this] { QTimer::singleShot(0, this, [this] { MonitorsFollow(true); }); };
+    const auto watch = [this, follow](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, follow);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [watch, follow](QScreen* screen) {
+        watch(screen);
+        follow();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, follow);
+
     FShapeTimer.setSingleShot(true);
     FShapeTimer.setInterval(0);
     connect(&FShapeTimer, &QTimer::timeout, this, &TFrmMain::InputShapeUpdate);
@@ -142,9 +156,8 @@ void TFrmMain::FormCreate() {
     for (auto& m : DzMngs)
         m = std::make_unique<TDzManager>();
     LoadSetup();
-    const TRect& r = MonitorRects.empty() ? TRect{0, 0, 1280, 720}
-                                          : MonitorRects[static_cast<size_t>(SetupValues.CaptureMonitor)];
-    resize(r.Right - r.Left, r.Bottom - r.Top);
+    const QRect r = MonitorWindowRect(CoveredMonitor());
+    resize(r.isEmpty() ? QSize(1280, 720) : r.size());
     LayoutImage->setGeometry(rect());
 
     DzImage = new TDZImage(LayoutImage);
@@ -170,9 +183,28 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::WindowToMonitor() {
-    if (MonitorRects.empty()) return;
-    const TRect& r = MonitorRects[static_cast<size_t>(SetupValues.CaptureMonitor)];
-    setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    const QRect r = MonitorWindowRect(CoveredMonitor());
+    if (!r.isEmpty()) setGeometry(r);
+}
+
+int TFrmMain::CoveredMonitor() const {
+    const int m = SetupValues.CaptureMonitor;
+    return m >= 0 && m < MonitorCount ? m : 0;
+}
+
+void TFrmMain::MonitorsFollow(bool force) {
+    if (!MonitorsRefresh() && !force) return;
+    const QRect before = geometry();
+    WindowToMonitor();
+    // The desktop canvas is a picture of the monitor and the whiteboard is made at its size: both
+    // are made again for the monitor now covered. A picture keeps its pixels and is fitted anew.
+    // The histories stay as they are, so strokes beyond a smaller monitor come back with a larger.
+    if (geometry() == before || DzMode == 3) return;
+    // The desktop canvas would take the dialog and the shadow into its picture: it waits for them.
+    if (RectModalShadow->isVisible())
+        FCanvasRemake = true;
+    else
+        DzModeSet(DzMode);
 }
 
 void TFrmMain::FormShow() {
@@ -194,6 +226,15 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
         w->setGeometry(LayoutImage->rect());
     RectModalShadow->setGeometry(rect());
     RectBlank->setGeometry(rect());
+    // The toolbar sits in a corner of the window: a window of another size needs it laid again,
+    // or it stays where the old corner was, out of reach. (Laid first by FormShow.)
+    if (!FMenuOrder.empty()) MenuLayout();
+}
+
+void TFrmMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Onto another monitor: the buttons load their pictures for its scale.
+    if (!FMenuOrder.empty()) MenuLayout();
 }
 
 bool TFrmMain::event(QEvent* event) {
@@ -206,6 +247,12 @@ bool TFrmMain::event(QEvent* event) {
 }
 
 void TFrmMain::TimerDtpTimer() {
+    // Monitors come and go (a cable, a docking station, xrandr): looked at once a second, besides
+    // Qt's own screen signals.
+    if (++FMonitorTicks >= 1000 / TimerDtpInterval) {
+        FMonitorTicks = 0;
+        MonitorsFollow();
+    }
     if (!IsActiveWindow(this)) {
         RaiseWithoutActivate(this);
         // Our own dialogs and palettes belong above the overlay, whichever one the window
@@ -237,7 +284,11 @@ void TFrmMain::TimerDtpTimer() {
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {
-    FormKeyDown(KeyFromQtKey(event->key(), event->modifiers().testFlag(Qt::KeypadModifier)));
+    // The key's own code under the active layout first: Qt names the symbol typed, which on many
+    // layouts is not the key's label (the French digit row types é, ", ' ... unshifted).
+    int key = KeyFromKeycode(event->nativeScanCode());
+    if (key == 0) key = KeyFromQtKey(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
+    FormKeyDown(key);
     // The key is not consumed: whatever else listens still sees it.
     event->ignore();
 }

@@ -115,6 +115,13 @@ public:
     void FormShow();
     void TimerDtpTimer();
 
+    // --- monitors --------------------------------------------------------------------------------
+    // The monitor the overlay covers: the one of the settings while it exists, else the first.
+    int CoveredMonitor() const;
+    // Reads the monitors again and, when they changed (or force), puts the window back over its
+    // monitor; the canvases made at the monitor's size are made again, every history stays.
+    void MonitorsFollow(bool force = false);
+
     // --- modes -----------------------------------------------------------------------------------
     void DzModeSet(int AMode);
     void ImgModeClick(QWidget* Sender);
@@ -208,6 +215,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -222,6 +230,11 @@ private:
     void InputShapeSchedule();
 
     std::vector<TDZ3WebBtn*> FMenuOrder;
+    // Ticks of TimerDtp since the monitors were last read.
+    int FMonitorTicks = 0;
+    // The window moved to another monitor while a dialog was open; the canvas is made again when
+    // the dialog's shadow is gone.
+    bool FCanvasRemake = false;
     // The input region is recomputed from a zero-delay timer, so a burst of repaints costs one
     // computation, and only when its inputs changed.
     QTimer FShapeTimer;

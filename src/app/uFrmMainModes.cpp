@@ -11,6 +11,7 @@
 #include "uDZImage.h"
 
 void TFrmMain::DzModeSet(int AMode) {
+    FCanvasRemake = false; // the canvas is made here and now
     DzImage->SetDzManager(nullptr);
     RecRect->setVisible(SetupValues.RecRect && AMode == 1);
 
@@ -87,12 +88,19 @@ TAlphaColor TFrmMain::FormFillColor() const {
 }
 
 QImage TFrmMain::InputShapeShown() const {
+    // The input region is cut in device pixels, the unit of the native window and of the surface's
+    // picture; the widgets lie in logical ones.
+    const double ratio = devicePixelRatioF();
+    const auto device = [ratio](const QRect& r) {
+        return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+    };
     std::vector<TShownPart> parts;
     if (GridLayoutMenu->isVisible())
         for (TDZ3WebBtn* b : FMenuOrder)
             if (b->isVisible())
-                parts.push_back({QRect(b->mapTo(this, QPoint(0, 0)), b->size()), b->Bitmap()});
-    return ShownCompose(DzImage->Bitmap(), DzImage->mapTo(this, QPoint(0, 0)), size(), parts);
+                parts.push_back({device(QRect(b->mapTo(this, QPoint(0, 0)), b->size())), b->Bitmap()});
+    const QRect surface = device(QRect(DzImage->mapTo(this, QPoint(0, 0)), DzImage->size()));
+    return ShownCompose(DzImage->Bitmap(), surface.topLeft(), device(rect()).size(), parts);
 }
 
 void TFrmMain::InputShapeSchedule() {

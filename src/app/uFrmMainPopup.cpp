@@ -152,13 +152,8 @@ void TFrmMain::MenuPopupInit() {
 
 void TFrmMain::PopupShow() {
     TPopupPalette& popup = PopupOf(*this);
-    const auto monitor = static_cast<size_t>(SetupValues.CaptureMonitor);
-    QRect r = geometry();
-    if (monitor < MonitorRects.size()) {
-        const TRect& m = MonitorRects[monitor];
-        r = QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top);
-    }
-    popup.ShowOn(r);
+    const QRect monitor = MonitorWindowRect(CoveredMonitor());
+    popup.ShowOn(monitor.isEmpty() ? geometry() : monitor);
 }
 
 void TFrmMain::RectShadowClick(QWidget*) {

@@ -19,4 +19,10 @@ void TFrmMain::ModalShadowFade() {
 void TFrmMain::RectModalShadowAnimationFinish() {
     RectModalShadow->hide();
     RectModalShadowAnimation.stop();
+    // The monitor changed while the dialog was open: its canvas is made now that nothing of ours
+    // would be in the picture.
+    if (FCanvasRemake) {
+        FCanvasRemake = false;
+        if (DzMode != 3) DzModeSet(DzMode);
+    }
 }

@@ -4,6 +4,7 @@
 #include "X11Display.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -30,9 +31,17 @@ bool FakeKey(int Key, bool Down) {
     Display* d = QtX11Display() ? FakeDisplay() : nullptr;
     if (!d) return false;
     const unsigned long keysym = KeysymFromKey(Key);
-    const KeyCode code = keysym ? XKeysymToKeycode(d, keysym) : 0;
+    KeyCode code = keysym ? XKeysymToKeycode(d, keysym) : 0;
+    // Most European layouts put AltGr where the right Alt is.
+    if (code == 0 && Key == vk::RMenu) code = XKeysymToKeycode(d, XK_ISO_Level3_Shift);
     if (code == 0) return false;
     return Sent(d, XTestFakeKeyEvent(d, code, Down ? True : False, CurrentTime));
+}
+
+bool FakeKeycode(unsigned Keycode, bool Down) {
+    Display* d = QtX11Display() ? FakeDisplay() : nullptr;
+    if (!d || Keycode < 8 || Keycode > 255) return false;
+    return Sent(d, XTestFakeKeyEvent(d, Keycode, Down ? True : False, CurrentTime));
 }
 
 bool FakeButton(int Button, bool Down) {

@@ -7,6 +7,8 @@
 // Key in the program's numbering (KeyCodes.h): the right Shift is vk::RShift, the keypad's Enter
 // vk::KeypadEnter.
 bool FakeKey(int Key, bool Down);
+// A physical key by its X key code, whatever the layout makes of it.
+bool FakeKeycode(unsigned Keycode, bool Down);
 // Button in X's numbering: 1 left, 2 middle, 3 right.
 bool FakeButton(int Button, bool Down);
 // Moves the pointer to (X, Y) of the virtual screen.

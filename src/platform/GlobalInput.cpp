@@ -2,12 +2,14 @@
 
 #include "GlobalInputBackend.h"
 #include "KeyCodes.h"
+#include "X11Display.h"
 
 #include <array>
 #include <cstdio>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <utility>
 
 namespace {
@@ -97,6 +99,15 @@ int MouseButtonMask() {
 }
 
 TPointF MousePosGet() {
+    // The server's own answer is in device pixels already; Qt's is in logical ones, which on a
+    // scaled display cannot name every device pixel.
+    int x = 0, y = 0;
+    if (X11PointerPos(x, y)) return {static_cast<float>(x), static_cast<float>(y)};
     const QPoint p = QCursor::pos();
+    if (const QScreen* screen = QGuiApplication::screenAt(p)) {
+        const QPointF o = screen->geometry().topLeft();
+        const QPointF device = o + (QPointF(p) - o) * screen->devicePixelRatio();
+        return {static_cast<float>(device.x()), static_cast<float>(device.y())};
+    }
     return {static_cast<float>(p.x()), static_cast<float>(p.y())};
 }

@@ -19,7 +19,7 @@ bool KeyIsDown(int Key);
 // A poll compares it with the count it saw last, so a tap shorter than the poll is not lost.
 unsigned KeyPressCount(int Key);
 int MouseButtonMask(); // 1 left, 2 right, 4 middle
-TPointF MousePosGet(); // screen coordinates
+TPointF MousePosGet(); // screen coordinates in device pixels
 
 // True when the X11 backend is active (global keys are seen whatever window has the focus).
 bool HooksAreGlobal();

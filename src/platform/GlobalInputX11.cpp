@@ -4,6 +4,7 @@
 // has the focus, even while another client holds a grab.
 #include "GlobalInputBackend.h"
 #include "KeyCodes.h"
+#include "KeymapX11.h"
 #include "X11Display.h"
 
 #include <array>
@@ -21,8 +22,8 @@ namespace {
 
 class TX11InputBackend final : public TInputBackend {
 public:
-    TX11InputBackend(QObject* parent, X11DisplayPtr display, int opcode)
-        : TInputBackend(parent), FDisplay(std::move(display)), FOpcode(opcode) {
+    TX11InputBackend(QObject* parent, X11DisplayPtr display, int opcode, int xkbEvent)
+        : TInputBackend(parent), FDisplay(std::move(display)), FOpcode(opcode), FXkbEvent(xkbEvent) {
         KeymapRead();
         FNotifier =
             std::make_unique<QSocketNotifier>(ConnectionNumber(FDisplay.get()), QSocketNotifier::Read);
@@ -33,21 +34,9 @@ public:
     bool IsGlobal() const override { return true; }
 
 private:
-    // Keycode -> program key, read once: the event path does a table look-up and nothing more.
-    void KeymapRead() {
-        Display* d = FDisplay.get();
-        FKeyOfKeycode.fill(0);
-        for (int kc = 8; kc < 256; ++kc) {
-            const auto code = static_cast<KeyCode>(kc);
-            int key = KeyFromKeysym(XkbKeycodeToKeysym(d, code, 0, 0));
-            // Keypad digits are KP_End, KP_Down... at level 0 and KP_1, KP_2... one level up.
-            if (key == 0) {
-                const int shifted = KeyFromKeysym(XkbKeycodeToKeysym(d, code, 0, 1));
-                if (shifted >= vk::Numpad0 && shifted <= vk::Decimal) key = shifted;
-            }
-            FKeyOfKeycode[static_cast<size_t>(kc)] = static_cast<std::uint8_t>(key);
-        }
-    }
+    // Keycode -> program key, read at start and after every change of the layout or its group:
+    // the event path does a table look-up and nothing more.
+    void KeymapRead() { KeycodeTableRead(FDisplay.get(), FKeyOfKeycode); }
 
     void Drain() {
         Display* d = FDisplay.get();
@@ -56,6 +45,11 @@ private:
             XNextEvent(d, &ev);
             if (ev.type == MappingNotify) {
                 XRefreshKeyboardMapping(&ev.xmapping);
+                KeymapRead();
+                continue;
+            }
+            if (FXkbEvent != 0 && ev.type == FXkbEvent) {
+                // A new keymap (setxkbmap), a changed one, or another group of a layout with several.
                 KeymapRead();
                 continue;
             }
@@ -87,7 +81,8 @@ private:
     // Declared after the connection so that it stops watching the socket before the socket closes.
     std::unique_ptr<QSocketNotifier> FNotifier;
     int FOpcode;
-    std::array<std::uint8_t, 256> FKeyOfKeycode{};
+    int FXkbEvent; // the XKB event type, 0 without XKB
+    TKeycodeTable FKeyOfKeycode{};
 };
 
 } // namespace
@@ -116,7 +111,16 @@ TInputBackend* MakeX11InputBackend(QString& why) {
     XISetMask(bits.data(), XI_RawButtonRelease);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     XISelectEvents(d, DefaultRootWindow(d), &mask, 1);
+    // The keys follow the layout: a new keymap, a changed one, or a switch to another group.
+    int xkbEvent = 0, xkbOpcode = 0, xkbError = 0, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(d, &xkbOpcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
+        const unsigned long events = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        XkbSelectEvents(d, XkbUseCoreKbd, events | XkbStateNotifyMask, events);
+        XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+    } else {
+        xkbEvent = 0;
+    }
     // From here on every key and button reaches us, whoever sends it next.
     XSync(d, False);
-    return new TX11InputBackend(QCoreApplication::instance(), std::move(display), opcode);
+    return new TX11InputBackend(QCoreApplication::instance(), std::move(display), opcode, xkbEvent);
 }

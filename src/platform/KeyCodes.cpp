@@ -76,6 +76,22 @@ int KeyFromKeysym(unsigned long keysym) {
     return 0;
 }
 
+int KeyFromLevels(const unsigned long* keysyms, int count) {
+    const auto letterOrDigit = [](int key) {
+        return (key >= vk::LetterA && key < vk::LetterA + 26) || (key >= vk::Digit0 && key < vk::Digit0 + 10);
+    };
+    for (int level = 0; level < count; ++level) {
+        const int key = KeyFromKeysym(keysyms[level]);
+        if (letterOrDigit(key)) return key;
+    }
+    if (count <= 0) return 0;
+    const int key = KeyFromKeysym(keysyms[0]);
+    if (key != 0 || count < 2) return key;
+    // Keypad digits are KP_End, KP_Down... at level 0 and KP_1, KP_2... one level up.
+    const int shifted = KeyFromKeysym(keysyms[1]);
+    return shifted >= vk::Numpad0 && shifted <= vk::Decimal ? shifted : 0;
+}
+
 unsigned long KeysymFromKey(int Key) {
     if (Key >= vk::LetterA && Key < vk::LetterA + 26)
         return XK_a + static_cast<unsigned long>(Key - vk::LetterA);

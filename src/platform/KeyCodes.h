@@ -20,6 +20,13 @@ inline constexpr int LShift = 0xA0, RShift = 0xA1, LControl = 0xA2, RControl = 0
 int KeyFromKeysym(unsigned long keysym);
 // The X keysym that types a key code (the inverse of KeyFromKeysym), 0 when there is none.
 unsigned long KeysymFromKey(int Key);
+// A key by the keysyms of its levels under the active layout (unshifted first): the first level
+// that gives a letter or digit, so the French digit row (eacute at level 0, 2 at level 1) gives
+// its digits; else the unshifted keysym, and for a keypad key its digit or operator one level up.
+int KeyFromLevels(const unsigned long* keysyms, int count);
+// An X key code (a key event's native scan code) under the layout the keyboard has now, by
+// KeyFromLevels; 0 where there is no X server or the key types nothing the program knows.
+int KeyFromKeycode(unsigned keycode);
 // A Qt key of a key event; keypad tells the keypad's + - * / and digits from the main keyboard's.
 // Qt does not tell left from right modifiers: Shift, Ctrl and Alt count as the left ones.
 int KeyFromQtKey(int qtKey, bool keypad);

@@ -2,6 +2,7 @@
 
 #include "X11Display.h"
 
+#include <cmath>
 #include <memory>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,18 +36,86 @@ bool RandRMonitors(std::vector<TRect>& rects) {
     return true;
 }
 
+// A screen's rectangle in device pixels.
+QRect ScreenDeviceRect(const QScreen* screen) {
+    const QRect g = screen->geometry();
+    const double ratio = screen->devicePixelRatio();
+    return {g.topLeft(), QSize(qRound(g.width() * ratio), qRound(g.height() * ratio))};
+}
+
+std::vector<TRect> MonitorsRead() {
+    std::vector<TRect> rects;
+    if (!RandRMonitors(rects)) {
+        rects.clear();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect g = ScreenDeviceRect(screen);
+            rects.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        }
+    }
+    return rects;
+}
+
+QRect ToQRect(const TRect& r) {
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
 } // namespace
 
 void MonitorsEnum() {
-    MonitorRects.clear();
-    if (!RandRMonitors(MonitorRects)) {
-        MonitorRects.clear();
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const QRect g = screen->geometry();
-            MonitorRects.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    MonitorRects = MonitorsRead();
+    MonitorCount = static_cast<int>(MonitorRects.size());
+}
+
+bool MonitorsRefresh() {
+    std::vector<TRect> rects = MonitorsRead();
+    if (rects == MonitorRects) return false;
+    MonitorRects = std::move(rects);
+    MonitorCount = static_cast<int>(MonitorRects.size());
+    return true;
+}
+
+QScreen* MonitorScreen(int Index) {
+    if (Index < 0 || Index >= MonitorCount) return QGuiApplication::primaryScreen();
+    const QRect r = ToQRect(MonitorRects[static_cast<size_t>(Index)]);
+    // Qt lists the same monitors; its screens may lag a change the server already made, so the
+    // best overlap decides rather than an exact match.
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = ScreenDeviceRect(screen).intersected(r);
+        const qint64 area = static_cast<qint64>(common.width()) * common.height();
+        if (area > bestArea || (!best && ScreenDeviceRect(screen).contains(r.topLeft()))) {
+            best = screen;
+            bestArea = area;
         }
     }
-    MonitorCount = static_cast<int>(MonitorRects.size());
+    return best ? best : QGuiApplication::primaryScreen();
+}
+
+QRect DeviceToLogical(const QRect& device, const QScreen* screen) {
+    if (!screen) return device;
+    const double ratio = screen->devicePixelRatio();
+    const QPointF o = screen->geometry().topLeft();
+    const QPointF topLeft = o + (QPointF(device.topLeft()) - o) / ratio;
+    const QPointF bottomRight =
+        o + (QPointF(device.topLeft() + QPoint(device.width(), device.height())) - o) / ratio;
+    const QPoint a(qRound(topLeft.x()), qRound(topLeft.y()));
+    const QPoint b(qRound(bottomRight.x()), qRound(bottomRight.y()));
+    return {a, QSize(b.x() - a.x(), b.y() - a.y())};
+}
+
+QRect LogicalToDevice(const QRect& logical, const QScreen* screen) {
+    if (!screen) return logical;
+    const double ratio = screen->devicePixelRatio();
+    const QPointF o = screen->geometry().topLeft();
+    const QPointF topLeft = o + (QPointF(logical.topLeft()) - o) * ratio;
+    const QPoint a(qRound(topLeft.x()), qRound(topLeft.y()));
+    return {a, QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
+}
+
+QRect MonitorWindowRect(int Index) {
+    if (Index < 0 || Index >= MonitorCount) return {};
+    return DeviceToLogical(ToQRect(MonitorRects[static_cast<size_t>(Index)]), MonitorScreen(Index));
 }
 
 void MonitorCapture(int Index, QImage& Bitmap) {
@@ -55,18 +124,19 @@ void MonitorCapture(int Index, QImage& Bitmap) {
         Bitmap = QImage();
         return;
     }
-    const TRect& r = MonitorRects[static_cast<size_t>(Index)];
-    // grabWindow takes coordinates relative to the screen asked, so ask the screen the monitor is
-    // on; that also copes with monitors left of or above the primary one (negative origins).
-    const QPoint origin(r.Left, r.Top);
-    QScreen* screen = QGuiApplication::screenAt(origin);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect g = screen->geometry();
-    QImage shot = screen->grabWindow(0, r.Left - g.left(), r.Top - g.top(), r.Width(), r.Height()).toImage();
-    if (shot.size() != QSize(r.Width(), r.Height())) {
+    const QRect r = ToQRect(MonitorRects[static_cast<size_t>(Index)]);
+    // grabWindow takes logical coordinates relative to the screen asked and hands back device
+    // pixels; asked for the whole screen it needs no coordinates at all, and the monitor is cut
+    // from it in device pixels, where nothing is rounded. Asking the screen the monitor is on also
+    // copes with monitors left of or above the primary one (negative origins).
+    QScreen* screen = MonitorScreen(Index);
+    QImage shot = screen->grabWindow(0).toImage();
+    shot.setDevicePixelRatio(1);
+    shot = shot.copy(r.translated(-screen->geometry().topLeft()));
+    if (shot.size() != r.size()) {
         // Nothing (or not all) could be read: hand back the monitor's size in black rather than a
         // picture of the wrong size.
-        QImage whole(r.Width(), r.Height(), QImage::Format_RGB32);
+        QImage whole(r.size(), QImage::Format_RGB32);
         whole.fill(Qt::black);
         if (!shot.isNull()) {
             QPainter p(&whole);

@@ -20,3 +20,13 @@ X11DisplayPtr X11OpenOwnConnection() {
     Display* app = QtX11Display();
     return X11DisplayPtr(XOpenDisplay(app ? DisplayString(app) : nullptr));
 }
+
+bool X11PointerPos(int& x, int& y) {
+    Display* d = QtX11Display();
+    if (!d) return false;
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return false;
+    return true;
+}

@@ -16,3 +16,7 @@ using X11DisplayPtr = std::unique_ptr<_XDisplay, X11DisplayCloser>;
 
 // A new connection to the server the application uses (null when there is none).
 X11DisplayPtr X11OpenOwnConnection();
+
+// Where the pointer is on the server, in device pixels of the root window; false when there is no
+// X server or the pointer is on another screen.
+bool X11PointerPos(int& x, int& y);

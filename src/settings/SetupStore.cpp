@@ -231,7 +231,8 @@ void WriteHexColor(TIniFile& ini, const QString& section, const QString& key, TA
 void LoadSetup() {
     TIniFile ini;
     // A folder that cannot be made, or a file that cannot be read, leaves every value as it is:
-    // the program starts with what it has rather than not at all.
+    // the program starts with what it has rather than not at all. Of a file too large to be
+    // read whole, the keys at its start still count.
     if (QDir().mkpath(UserDataDir())) ini.LoadFromFile(SetupFilePath());
     VisitSetup(
         ini, SetupValues,

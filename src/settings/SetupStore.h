@@ -49,8 +49,10 @@ inline constexpr std::array<std::array<TDzType, 9>, 2> StockKindTable{{
 // The full path of "Setup.ini".
 QString SetupFilePath();
 void LoadSetup();
-// Writes the whole file at once (a temporary file renamed over the old one); throws EDzError
-// naming the file when it cannot, leaving the old file as it was.
+// Writes the whole file at once (a temporary file renamed over the old one, or, where the folder
+// takes no new file, the file rewritten in place and checked); throws EDzError naming the file
+// and the reason when it cannot, leaving the old file as it was. A file the load could not read
+// (not a regular file, or too large to be one) is never replaced.
 void SaveSetup();
 void ValidateSetup();
 // The number a stocked pen's kind is stored as: its place in StockKindTable (row * 9 + column), or

@@ -28,7 +28,7 @@ TDZImage::TDZImage(QWidget* AParent) : QWidget(AParent) {
         setGeometry(0, 0, AParent->width(), AParent->height());
         AParent->installEventFilter(this);
     }
-    FBitmap = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    FBitmap = QImage(ViewSize(), QImage::Format_ARGB32_Premultiplied);
     FBitmap.fill(0);
 
     FIdleTimer.setSingleShot(true);
@@ -83,7 +83,27 @@ void TDZImage::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect r = event->rect();
     painter.fillRect(r, Qt::transparent);
-    painter.drawImage(r.topLeft(), FBitmap, r);
+    const double ratio = ViewRatio();
+    if (ratio == 1.0) {
+        painter.drawImage(r.topLeft(), FBitmap, r);
+        return;
+    }
+    // The bitmap's device pixels land one to one on the window's: the target is their own
+    // rectangle in logical units, which the painter scales straight back.
+    const QRect d =
+        QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect() &
+        FBitmap.rect();
+    painter.drawImage(QRectF(d.x() / ratio, d.y() / ratio, d.width() / ratio, d.height() / ratio), FBitmap,
+                      QRectF(d));
+}
+
+QSize TDZImage::ViewSize() const {
+    const double ratio = ViewRatio();
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+float TDZImage::WidthScale() const {
+    return FDzMode == pmPict ? 1.0f : static_cast<float>(ViewRatio());
 }
 
 bool TDZImage::eventFilter(QObject* watched, QEvent* event) {
@@ -110,5 +130,10 @@ void TDZImage::resizeEvent(QResizeEvent* event) {
 }
 
 void TDZImage::ShowRect(const QRect& r) {
-    if (!r.isEmpty()) update(r);
+    if (r.isEmpty()) return;
+    const double ratio = ViewRatio();
+    if (ratio == 1.0)
+        update(r);
+    else
+        update(QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect());
 }

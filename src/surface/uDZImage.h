@@ -87,9 +87,23 @@ public:
     static void PixelsCopy(const QImage& ASource, QImage& ATarget);
     static void ClearRectPixels(QImage& ABitmap, const QRectF& R);
 
+    // --- units ---------------------------------------------------------------------------------
+    // View pixels are device pixels. On a scaled display Qt places the widget in logical pixels,
+    // 1.5 or 2 device pixels wide; the canvas and the display bitmap keep the monitor's full
+    // resolution, so nothing is blurred, and pointer positions are scaled on their way in.
+    double ViewRatio() const { return devicePixelRatioF(); }
+    QSize ViewSize() const;
+    QPointF ViewPoint(QPointF logical) const { return logical * ViewRatio(); }
+    // Canvas pixels per unit of pen width: a pen keeps the look of its width in logical pixels on
+    // the canvases made at the view's resolution (desktop, whiteboard). A picture keeps its own
+    // pixels, fitted to the view, so its widths stay picture pixels as they always were.
+    float WidthScale() const;
+
     // --- view ----------------------------------------------------------------------------------
     void BitmapCenter();
     void ViewFit(float cw, float ch);
+    // One step in (dir > 0) or out (dir < 0) about P; a step that ends within rounding of the fit
+    // or the largest zoom ends exactly there.
     void ZoomStep(QPointF P, int dir);
     void DesktopOffsetClamp();
     void ViewZoom0(); // one step in about the view centre
@@ -213,6 +227,7 @@ private:
     // the display was composed whole for the present view; false when it must be composed whole.
     bool ComposeChanged(const std::vector<QRect>& AChanged);
     void ShowRect(const QRect& r);
+    bool IsPanning() const { return isMouseDown && CrDzHead.DzType == DzViewMove && !MPoints.empty(); }
     bool IsDesktopAtOne() const { return FDzMode == pmDesktop && DzZoom == 1.0f; }
     QRectF CanvasRect() const { return QRectF(0, 0, SrcBitmap.width(), SrcBitmap.height()); }
 
@@ -221,6 +236,8 @@ private:
     TDzMode FDzMode = pmNone;
     QTimer FIdleTimer;
     Qt::MouseButton FDragButton = Qt::NoButton;
+    // Wheel angle turned since the last zoom step, less than one notch either way.
+    int FWheelRest = 0;
     // The part of TmpBitmap the preview has drawn on since it was last cleared, so that the next
     // frame clears only that much instead of the whole canvas.
     QRegion FTmpUsed;

@@ -66,16 +66,17 @@ void TDZImage::Open(TDzMode ADzMode, const QString& fn) {
 }
 
 void TDZImage::WhiteboardDraw() {
-    const int W = std::max(1, width());
-    const int H = std::max(1, height());
+    const int W = std::max(1, ViewSize().width());
+    const int H = std::max(1, ViewSize().height());
     QImage board(W, H, QImage::Format_ARGB32_Premultiplied);
     board.fill(QColor::fromRgba(SetupValues.WbBackColor));
     {
         QPainter painter(&board);
         // Grid lines are one pixel wide and sit on whole pixel rows and columns.
         painter.setPen(QPen(QColor::fromRgba(SetupValues.WbLineColor), 1.0, Qt::SolidLine, Qt::FlatCap));
-        const int hi = SetupValues.WbHInterval;
-        const int vi = SetupValues.WbVInterval;
+        // The spacing is in logical pixels, like the pen widths; the lines stay one device pixel.
+        const int hi = qRound(SetupValues.WbHInterval * ViewRatio());
+        const int vi = qRound(SetupValues.WbVInterval * ViewRatio());
         if (hi > 0)
             for (int i = 1; i <= H / hi; ++i)
                 painter.drawLine(QPointF(0, i * hi), QPointF(W, i * hi));
@@ -114,7 +115,8 @@ void TDZImage::DesktopCapture() {
     if (shot.isNull()) {
         // No screen to copy (no display at all): an opaque black canvas of the view's size keeps
         // drawing possible.
-        shot = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        shot = QImage(std::max(1, ViewSize().width()), std::max(1, ViewSize().height()),
+                      QImage::Format_ARGB32_Premultiplied);
         shot.fill(0xFF000000);
     }
     SrcBitmap = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -152,7 +152,7 @@ bool TDZImage::ComposeChanged(const std::vector<QRect>& AChanged) {
 }
 
 void TDZImage::BitmapUpdate() {
-    const QSize view = size();
+    const QSize view = ViewSize();
     if (SrcBitmap.isNull()) {
         EnsureLayer(FBitmap, view);
         FBitmap.fill(0);

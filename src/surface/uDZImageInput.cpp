@@ -166,12 +166,12 @@ void TDZImage::CrHeadUpdate() {
 
 void TDZImage::mousePressEvent(QMouseEvent* event) {
     if (isMouseDown) return;
-    SurfaceMouseDown(event->position());
+    SurfaceMouseDown(ViewPoint(event->position()));
     if (isMouseDown) FDragButton = event->button();
 }
 
 void TDZImage::mouseMoveEvent(QMouseEvent* event) {
-    SurfaceMouseMove(event->position());
+    SurfaceMouseMove(ViewPoint(event->position()));
 }
 
 void TDZImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -185,6 +185,7 @@ void TDZImage::SurfaceMouseDown(QPointF p) {
     // have changed since (an undo), or no hover may have come before the press.
     CrDzEdit = EditHitTest(p);
     CrHeadUpdate();
+    CrDzHead.DzWidth *= WidthScale();
     if (CrDzHead.DzType == DzPointer) {
         CrDzHead.DzType = DzPointer0;
         CrDzHead.DzColor = SetupValues.PointerColor;

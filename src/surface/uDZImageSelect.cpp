@@ -118,7 +118,8 @@ TDzType TDZImage::EditHitTest(QPointF p) const {
     const QPointF b = BitmapToView({r.Right, r.Bottom});
     const double SL = a.x(), ST = a.y(), SR = b.x(), SB = b.y();
     const double x = p.x(), y = p.y();
-    const double h = HandleSize, band = RotateBand;
+    // The zones keep their size on screen: they are counted in logical pixels.
+    const double h = HandleSize * ViewRatio(), band = RotateBand * ViewRatio();
     // Bounds are inclusive and the first zone that holds the point wins.
     const auto in = [x, y](double x0, double x1, double y0, double y1) {
         return x >= x0 && x <= x1 && y >= y0 && y <= y1;

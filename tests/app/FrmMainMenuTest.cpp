@@ -65,6 +65,12 @@ TEST_F(AppTest, ToolbarLayoutForEachCorner) {
         }
         for (size_t i = 0; i < 10; ++i)
             EXPECT_EQ(f.ImgItem[i]->isVisible(), c.expanded);
+        // A window of another size (another monitor) keeps its toolbar in the same corner.
+        f.resize(500, 400);
+        QCoreApplication::processEvents();
+        const int x = c.x == 0 ? 0 : 500 - c.width;
+        const int y = c.y < 300 ? c.y : c.y - 200;
+        EXPECT_EQ(f.GridLayoutMenu->geometry(), QRect(x, y, c.width, 30)) << "after a resize";
     }
 }
 

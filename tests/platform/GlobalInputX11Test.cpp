@@ -123,6 +123,50 @@ TEST_F(GlobalInputX11, KeysOfTheWholeDesktopAreRecorded) {
     EXPECT_FALSE(KeyIsDown(0x100));
 }
 
+// The keyboard layout of the test's server, set for the object's life; the one before comes back.
+class TLayout {
+public:
+    explicit TLayout(const QString& layout) {
+        const QString query = RunTool(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+        for (const QString& line : query.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("layout:")))
+                FBefore = line.section(QLatin1Char(':'), 1).trimmed();
+        RunTool(QStringLiteral("setxkbmap"), {layout});
+    }
+    ~TLayout() { RunTool(QStringLiteral("setxkbmap"), {FBefore.isEmpty() ? QStringLiteral("us") : FBefore}); }
+
+private:
+    QString FBefore;
+};
+
+// Physical keys by their X key codes (the evdev numbering of Xvfb's keyboard), typed under layouts
+// whose unshifted symbol is not the key's label, switched while the program runs. The global
+// state and the window's own key events must both read the label.
+TEST_F(GlobalInputX11, KeysFollowTheLabelsOfTheActiveLayout) {
+    enum : unsigned { Key1 = 10, Key2 = 11, KeyQ = 24, KeyY = 29, KeyZ = 52 };
+    struct Case {
+        const char* layout;
+        unsigned keycode;
+        int key;
+    };
+    const Case cases[] = {
+        {"fr", Key2, vk::Digit0 + 2},   // é unshifted, 2 shifted
+        {"fr", Key1, vk::Digit0 + 1},   // &
+        {"fr", KeyQ, vk::LetterA},      // AZERTY
+        {"de", KeyY, vk::LetterA + 25}, // QWERTZ: Z where QWERTY has Y
+        {"de", KeyZ, vk::LetterA + 24}, {"us", Key2, vk::Digit0 + 2}, {"us", KeyY, vk::LetterA + 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " key code " + std::to_string(c.keycode));
+        const TLayout layout(QString::fromLatin1(c.layout));
+        EXPECT_EQ(KeyFromKeycode(c.keycode), c.key) << "the window's key events";
+        ASSERT_TRUE(FakeKeycode(c.keycode, true));
+        EXPECT_TRUE(WaitFor([&] { return KeyIsDown(c.key); })) << "the global state";
+        ASSERT_TRUE(FakeKeycode(c.keycode, false));
+        EXPECT_TRUE(WaitFor([&] { return !KeyIsDown(c.key); }));
+    }
+}
+
 TEST_F(GlobalInputX11, ButtonsMakeTheMask) {
     THeld held;
     ASSERT_TRUE(held.Button(1));

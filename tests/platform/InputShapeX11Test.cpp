@@ -35,7 +35,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, FShown);
+        // One picture pixel on each device pixel, as the drawing surface shows its canvas.
+        QImage shown = FShown;
+        shown.setDevicePixelRatio(devicePixelRatioF());
+        p.drawImage(0, 0, shown);
     }
 
 private:
@@ -46,17 +49,17 @@ class InputShapeX11 : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_X11();
-        // Left half see-through, right half drawn.
-        FShown = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
+        // Left half see-through, right half drawn; in device pixels, like the input region.
+        FShown = QImage(Area.size(), QImage::Format_ARGB32_Premultiplied);
         FShown.fill(Qt::transparent);
-        QPainter(&FShown).fillRect(200, 0, 200, 300, QColor(200, 40, 40));
+        QPainter(&FShown).fillRect(300, 0, 300, 300, QColor(200, 40, 40));
 
         FBelow = std::make_unique<TClickCounter>(nullptr, Qt::FramelessWindowHint);
-        FBelow->setGeometry(Area);
+        FBelow->setGeometry(LogicalRect(Area));
         FBelow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FBelow.get()));
         FOverlay = std::make_unique<TOverlay>(FShown);
-        FOverlay->setGeometry(Area);
+        FOverlay->setGeometry(LogicalRect(Area));
         FOverlay->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FOverlay.get()));
         RaiseWithoutActivate(FOverlay.get());
@@ -73,7 +76,8 @@ protected:
         return FBelow->Presses == below ? "nobody" : "both";
     }
 
-    const QRect Area{200, 150, 400, 300};
+    // In device pixels; whole logical pixels at 150 % and 200 % too, so edges fall exactly.
+    const QRect Area{300, 150, 600, 300};
     QImage FShown;
     std::unique_ptr<TClickCounter> FBelow;
     std::unique_ptr<TOverlay> FOverlay;
@@ -82,9 +86,9 @@ protected:
 TEST_F(InputShapeX11, ClicksPassThroughExactlyWhereNothingIsDrawn) {
     InputShapeSet(FOverlay.get(), FShown);
     EXPECT_STREQ(ClickAt({100, 150}), "below");
-    EXPECT_STREQ(ClickAt({199, 10}), "below") << "last transparent column";
-    EXPECT_STREQ(ClickAt({200, 10}), "overlay") << "first drawn column";
-    EXPECT_STREQ(ClickAt({300, 150}), "overlay");
+    EXPECT_STREQ(ClickAt({299, 10}), "below") << "last transparent column";
+    EXPECT_STREQ(ClickAt({300, 10}), "overlay") << "first drawn column";
+    EXPECT_STREQ(ClickAt({450, 150}), "overlay");
 
     InputShapeClear(FOverlay.get());
     EXPECT_STREQ(ClickAt({100, 150}), "overlay") << "cleared: the whole window takes input";
@@ -92,7 +96,7 @@ TEST_F(InputShapeX11, ClicksPassThroughExactlyWhereNothingIsDrawn) {
 
 TEST_F(InputShapeX11, AnEmptyPictureLetsEveryClickThrough) {
     InputShapeSet(FOverlay.get(), QImage());
-    EXPECT_STREQ(ClickAt({300, 150}), "below");
+    EXPECT_STREQ(ClickAt({450, 150}), "below");
     InputShapeClear(FOverlay.get());
 }
 
@@ -100,14 +104,14 @@ TEST_F(InputShapeX11, RaisingPutsOnTopAndNeverTakesTheFocus) {
     FBelow->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return IsActiveWindow(FBelow.get()); }));
     RaiseWithoutActivate(FBelow.get());
-    ASSERT_STREQ(ClickAt({300, 150}), "below");
+    ASSERT_STREQ(ClickAt({450, 150}), "below");
 
     RaiseWithoutActivate(FOverlay.get());
     QCoreApplication::processEvents();
     EXPECT_TRUE(IsActiveWindow(FBelow.get()));
     EXPECT_FALSE(IsActiveWindow(FOverlay.get()));
     // A click may activate the overlay (that is how its shortcuts get the keys); raising must not.
-    EXPECT_STREQ(ClickAt({300, 150}), "overlay");
+    EXPECT_STREQ(ClickAt({450, 150}), "overlay");
 }
 
 } // namespace

@@ -5,20 +5,21 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
 
 namespace {
 
-// A plain window of one colour at a place of the virtual screen.
+// A plain window of one colour at a place of the virtual screen, in device pixels.
 std::unique_ptr<QWidget> ColourWindow(const QRect& geometry, QColor colour) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, colour);
     window->setPalette(palette);
-    window->setGeometry(geometry);
+    window->setGeometry(LogicalRect(geometry));
     window->show();
     return window;
 }
@@ -32,7 +33,7 @@ TEST(MonitorsX11, CaptureShowsAWindowAtItsPlace) {
     MonitorsEnum();
     ASSERT_GE(MonitorCount, 1);
     const TRect m = MonitorRects[0];
-    const QRect where(m.Left + 300, m.Top + 200, 160, 120);
+    const QRect where(m.Left + 300, m.Top + 204, 162, 120);
     const auto window = ColourWindow(where, QColor(0x2E, 0x8B, 0x57));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -66,6 +67,11 @@ TEST(MonitorsX11Child, TwoMonitorsSideBySide) {
     ASSERT_EQ(MonitorCount, 2);
     EXPECT_EQ(MonitorRects[0], (TRect{0, 0, 1280, 720}));
     EXPECT_EQ(MonitorRects[1], (TRect{1280, 0, 2304, 768}));
+    // Windows are placed in logical pixels: each monitor keeps its origin, its size is scaled.
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_EQ(MonitorWindowRect(0), QRect(0, 0, qRound(1280 / ratio), qRound(720 / ratio)));
+    EXPECT_EQ(MonitorWindowRect(1), QRect(1280, 0, qRound(1024 / ratio), qRound(768 / ratio)));
+    EXPECT_TRUE(MonitorWindowRect(2).isEmpty());
 
     // A window near the top of the second monitor must appear at the same place in its capture.
     const auto window = ColourWindow(QRect(1280 + 100, 0, 200, 50), QColor(0xC0, 0x30, 0x90));
@@ -97,19 +103,23 @@ TEST(MonitorsX11, TwoMonitors) {
         2)
         << "the private server did not take the two monitors";
 
-    QProcess child;
-    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-    childEnv.insert(QStringLiteral("DISPLAY"), server.Display());
-    childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    childEnv.insert(QStringLiteral("HALVINE_TWO_MONITOR_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(childEnv);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MonitorsX11Child.TwoMonitorsSideBySide")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    // At 100 % and at 200 %: the same device pixels, other logical ones.
+    for (const char* scale : {"1", "2"}) {
+        QProcess child;
+        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+        childEnv.insert(QStringLiteral("DISPLAY"), server.Display());
+        childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        childEnv.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        childEnv.insert(QStringLiteral("HALVINE_TWO_MONITOR_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(childEnv);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MonitorsX11Child.TwoMonitorsSideBySide")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << "scale " << scale << ": " << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "X11TestUtil.h"
 
+#include "Monitors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -8,6 +13,13 @@
 
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QRect LogicalRect(const QRect& device) {
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (LogicalToDevice(screen->geometry(), screen).contains(device.topLeft()))
+            return DeviceToLogical(device, screen);
+    return DeviceToLogical(device, QGuiApplication::primaryScreen());
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@
     } while (0)
 
 bool OnX11();
+
+// The X server counts device pixels, Qt places windows in logical ones: where to put a window so
+// that it covers this device-pixel rectangle of the screen.
+QRect LogicalRect(const QRect& device);
 
 // Processes events until done() holds or the deadline passes; true when it held.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);

@@ -84,8 +84,30 @@ TEST(IniFile, ReadsValues) {
         {"KeyOfOtherSection", "[Other]\nA=1\n", "Pen", "A", std::nullopt},
         {"KeyBeforeAnySection", "A=1\n[Pen]\n", "Pen", "A", std::nullopt},
         {"CommentedOut", "[Pen]\n;A=1\n#A=2\n", "Pen", "A", std::nullopt},
-        {"NotUtf8", "[Pen]\nA=1\n\xFF\xFE\n", "Pen", "A", std::nullopt},
-        {"NulByte", QByteArray("[Pen]\nA=1\n\0\n", 11), "Pen", "A", std::nullopt},
+        // Damage on one line costs that line at most.
+        {"NotUtf8ElsewhereInFile", "[Pen]\nA=1\n\xFF\xFE\n", "Pen", "A", "1"},
+        {"NulByteElsewhereInFile", QByteArray("[Pen]\nA=1\n\0\n", 11), "Pen", "A", "1"},
+        {"Latin1ValueReadAsLatin1",
+         "[Pen]\nA=Gr\xF6\xDF"
+         "e\n",
+         "Pen", "A",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"},
+        {"KeyOnLineWithStrayByte", "[Pen]\nA=1 ; \xFF\n", "Pen", "A", "1 ; \xC3\xBF"},
+        {"HeaderWithStrayByteStillEndsSection", "[Pen]\n[X\xFF]\nA=1\n", "Pen", "A", std::nullopt},
+        {"TruncatedSequenceAtEnd", "[Pen]\nA=1\n; \xE2\x82", "Pen", "A", "1"},
+        {"Utf16LeWithBom", QByteArray("\xFF\xFE[\0P\0e\0n\0]\0\r\0\n\0A\0=\0\xFC\0\r\0\n\0", 26), "Pen", "A",
+         "\xC3\xBC"},
+        {"Utf16BeWithBom",
+         QByteArray("\xFE\xFF\0[\0P\0e\0n\0]\0\n\0A\0=\0"
+                    "7",
+                    20),
+         "Pen", "A", "7"},
+        {"Utf16LoneSurrogateLine",
+         QByteArray("\xFF\xFE[\0P\0e\0n\0]\0\n\0\x00\xD8\n\0A\0=\0"
+                    "7\0",
+                    24),
+         "Pen", "A", "7"},
     };
     for (const TReadCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -101,6 +123,55 @@ TEST(IniFile, KeepsByteOrderMarkWhenWriting) {
     TIniFile ini = TIniFile::FromBytes("\xEF\xBB\xBF[Pen]\nA=1\n");
     ini.WriteString(QStringLiteral("Pen"), QStringLiteral("A"), QStringLiteral("2"));
     EXPECT_EQ(ini.Bytes(), QByteArray("\xEF\xBB\xBF[Pen]\nA=2\n"));
+}
+
+// Whatever the bytes, a file saved without changes is the same file, and a write changes its own
+// line only: lines that are not text in the file's encoding go back byte for byte.
+TEST(IniFile, DamagedFilesKeepTheirBytes) {
+    const std::pair<const char*, QByteArray> unchanged[] = {
+        {"Latin1Comment", "; Gr\xF6\xDF"
+                          "e\n[Pen]\nA=1\n"},
+        {"NulInComment", QByteArray("; a\0b\n[Pen]\nA=1\n", 16)},
+        {"MixedLineEnds", "[Pen]\r\nA=1\nB=2\r\n\r\nC=3"},
+        {"LoneCrAtEnd", "[Pen]\nA=1\r"},
+        {"CrInsideLine", "[Pen]\nA=1\rB=2\n"},
+        {"Utf8BomAndBadByte", "\xEF\xBB\xBF[Pen]\n\xC0\xAF\n"},
+        {"OverlongEncoding", "[Pen]\nA=\xC0\x80\n"},
+        {"EncodedSurrogate", "[Pen]\nA=\xED\xA0\x80\n"},
+        {"BomInsideLine", "[Pen]\n\xEF\xBB\xBF"
+                          "A=1\n"},
+        {"Utf16LeOddLastByte", QByteArray("\xFF\xFE[\0P\0e\0n\0]\0\n\0A", 15)},
+        {"Utf16BeLoneSurrogate", QByteArray("\xFE\xFF\0[\0P\0]\0\n\xDC\x00\0\n", 14)},
+        {"OnlyBom", "\xFF\xFE"},
+        {"OverLongLine", "[Pen]\n; " + QByteArray(300'000, '\xA7') + "\nA=1\n"},
+    };
+    for (const auto& [name, bytes] : unchanged) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TIniFile::FromBytes(bytes).Bytes(), bytes);
+    }
+
+    struct TEdit {
+        const char* Name;
+        QByteArray Before, After;
+    };
+    const TEdit edits[] = {
+        {"Latin1LinesAroundTheKey", "; \xC4\n[Pen]\nA=0\n\xE9=\xE9\n",
+         "; \xC4\n[Pen]\nA=2\n\xE9=\xE9\nB=3\n"},
+        {"BadValueReplaced", "[Pen]\nA = \xFF\xFF\n; \xFF\n", "[Pen]\nA = 2\nB=3\n; \xFF\n"},
+        {"NewLinesTakeTheFirstLinesEnd", "; \xFF\r\n[Pen]\nA=0\n", "; \xFF\r\n[Pen]\nA=2\nB=3\r\n"},
+        {"Utf16LeStaysUtf16", QByteArray("\xFF\xFE[\0P\0e\0n\0]\0\n\0\x00\xD8\n\0", 18),
+         QByteArray("\xFF\xFE[\0P\0e\0n\0]\0\n\0A\0=\0"
+                    "2\0\n\0B\0=\0"
+                    "3\0\n\0\x00\xD8\n\0",
+                    34)},
+    };
+    for (const TEdit& e : edits) {
+        SCOPED_TRACE(e.Name);
+        TIniFile ini = TIniFile::FromBytes(e.Before);
+        ini.WriteString(QStringLiteral("Pen"), QStringLiteral("A"), QStringLiteral("2"));
+        ini.WriteString(QStringLiteral("Pen"), QStringLiteral("B"), QStringLiteral("3"));
+        EXPECT_EQ(ini.Bytes(), e.After);
+    }
 }
 
 TEST(IniFile, RejectsNamesThatWouldReadBackDifferently) {

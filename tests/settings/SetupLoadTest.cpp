@@ -99,7 +99,8 @@ TEST_F(SetupTest, LoadReadsAndRepairsEachKey) {
          [](auto& v) { v.ToolbarMarginH = -5, v.ToolbarMargin = true, v.RecRect = true; }},
         {"NamesIgnoreCase", "[pen]\nwidth0=7\n", [](auto& v) { v.PenWidths[0] = 7; }},
         {"KeyInWrongSection", "[Desktop]\nWidth0=7\n", [](auto&) {}},
-        {"FileNotText", "[Pen]\nWidth0=7\n\xFF\xFE\n", [](auto&) {}},
+        {"LineNotTextElsewhere", "[Pen]\nWidth0=7\n\xFF\xFE\n", [](auto& v) { v.PenWidths[0] = 7; }},
+        {"ValueNotText", "[Pen]\nWidth0=7\xFF\nWidth1=8\n", [](auto& v) { v.PenWidths[1] = 8; }},
     };
     for (const TLoadCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -3,7 +3,10 @@
 #include "SetupFixture.h"
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +203,77 @@ TEST_F(SetupTest, FailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(ReadSetupFile(), old);
     EXPECT_EQ(QDir(UserDataDir()).entryList(QDir::Files | QDir::Hidden), QStringList("Setup.ini"));
     EXPECT_EQ(SetupValues.PenWidths[0], 9) << "memory keeps the new values";
+}
+
+// Makes folder read-only for this thread for its lifetime. Root ignores file modes, so the thread
+// also drops the capability that lets it, and takes it back afterwards.
+class TReadOnlyFolder {
+public:
+    explicit TReadOnlyFolder(const QString& folder) : FFolder(folder) {
+        FOldMode = QFile(folder).permissions();
+        QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (syscall(SYS_capget, &FHeader, FCaps) == 0) {
+            __user_cap_data_struct dropped[2] = {FCaps[0], FCaps[1]};
+            dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            FDropped = syscall(SYS_capset, &FHeader, dropped) == 0;
+        }
+    }
+    ~TReadOnlyFolder() {
+        if (FDropped) syscall(SYS_capset, &FHeader, FCaps);
+        QFile(FFolder).setPermissions(FOldMode);
+    }
+    // Whether a new file really cannot be made there.
+    bool Holds() const {
+        QFile probe(FFolder + "/probe");
+        if (!probe.open(QIODevice::WriteOnly)) return true;
+        probe.remove();
+        return false;
+    }
+
+private:
+    QString FFolder;
+    QFileDevice::Permissions FOldMode;
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FCaps[2]{};
+    bool FDropped = false;
+};
+
+// A managed machine may let the user write the settings file but not its folder: the save writes
+// the file in place, and a failure part way puts the old contents back and says so.
+TEST_F(SetupTest, WritableFileInAFolderThatTakesNoNewFile) {
+    const QByteArray old("; mine\n[Pen]\nWidth0=7\n");
+    WriteSetupFile(old);
+    LoadSetup();
+    SetupValues.PenWidths[0] = 9;
+    {
+        TReadOnlyFolder folder(UserDataDir());
+        if (!folder.Holds()) GTEST_SKIP() << "this user can make files in any folder";
+        EXPECT_NO_THROW(SaveSetup());
+        EXPECT_EQ(QDir(UserDataDir()).entryList(QDir::Files | QDir::Hidden), QStringList("Setup.ini"));
+    }
+    EXPECT_TRUE(ReadSetupFile().startsWith("; mine\n[Pen]\nWidth0=9\nColor0=FF121212\n"));
+
+    WriteSetupFile(old);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::string message;
+    {
+        TReadOnlyFolder folder(UserDataDir());
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        try {
+            SaveSetup();
+        } catch (const EDzError& e) {
+            message = e.what();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(message.find(SetupFilePath().toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find("old contents are back"), std::string::npos) << message;
+    EXPECT_EQ(ReadSetupFile(), old);
 }
 
 TEST_F(SetupTest, SettingsFolderThatCannotBeMade) {

@@ -18,8 +18,7 @@ TEST_F(SurfaceTest, FitAndZoomStepsOfAFullViewCanvas) {
     EXPECT_FLOAT_EQ(Surface->DzZoom, 1.775f);
     for (int i = 2; i <= 40; ++i)
         QCoreApplication::sendEvent(Surface.get(), &notch);
-    EXPECT_LT(Surface->DzZoom, 32.0f) << "the 40th step ends just below the maximum";
-    QCoreApplication::sendEvent(Surface.get(), &notch);
+    // Forty steps of a single-precision step miss 32 by a rounding error; they land on it.
     EXPECT_EQ(Surface->DzZoom, 32.0f);
     QCoreApplication::sendEvent(Surface.get(), &notch);
     EXPECT_EQ(Surface->DzZoom, 32.0f);
@@ -43,6 +42,76 @@ TEST_F(SurfaceTest, WheelZoomKeepsTheCanvasPointUnderThePointer) {
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Surface.get(), &back);
     EXPECT_FLOAT_EQ(Surface->DzZoom, 1.0f);
+}
+
+void Wheel(QWidget* w, QPointF p, int delta, Qt::MouseButtons buttons = Qt::NoButton) {
+    QWheelEvent e(p, w->mapToGlobal(p), {}, {0, delta}, buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A step for each whole notch turned, however the turn is cut into events; the canvas point under
+// the pointer stays there.
+TEST_F(SurfaceTest, WheelStepsOncePerNotchTurned) {
+    struct TRow {
+        const char* Name;
+        std::vector<int> Deltas;
+        int Steps;
+    };
+    const TRow rows[] = {
+        {"OneNotch", {120}, 1},
+        {"TouchpadSwipeOfOneNotch", std::vector<int>(8, 15), 1},
+        {"TouchpadSwipeShortOfANotch", std::vector<int>(7, 17), 0},
+        {"HighResolutionHalves", {60, 60, 60}, 1},
+        {"TwoNotchesAtOnce", {240}, 2},
+        {"OutInSmallParts", {-30, -30, -30, -30, -30}, -1},
+        {"TurningBackStartsAfresh", {100, -30, -100}, -1},
+        {"NoVerticalTurn", {0, 0}, 0},
+        {"FarMoreThanTheRange", {1 << 30}, 40},
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.Name);
+        Make(800, 600);
+        for (int i = 0; i < 5; ++i)
+            Surface->ViewZoom0();
+        const float step = (Surface->DzZoomMax - Surface->DzZoomMin) / 40;
+        const QPointF p(300, 200);
+        const TPointF under = Surface->ViewToBitmap(p);
+        for (int d : r.Deltas)
+            Wheel(Surface.get(), p, d);
+        const float want =
+            std::min(Surface->DzZoomMax, Surface->DzZoomMin + step * static_cast<float>(5 + r.Steps));
+        EXPECT_NEAR(Surface->DzZoom, want, 1e-4);
+        const TPointF now = Surface->ViewToBitmap(p);
+        EXPECT_NEAR(now.X, under.X, 1e-2);
+        EXPECT_NEAR(now.Y, under.Y, 1e-2);
+    }
+}
+
+// A pan drag with a zoom in the middle goes on from the zoomed view: the canvas point that was
+// under the pointer stays under it as the drag goes on, and the view does not jump.
+TEST_F(SurfaceTest, PanWithAZoomInTheMiddleStaysAnchored) {
+    for (const bool byWheel : {true, false}) {
+        SCOPED_TRACE(byWheel ? "wheel" : "zoom action");
+        Make(400, 300);
+        Surface->DzHeadSet(DzViewMove, 0, 1, TStrokeDash::Solid);
+        const QPoint a(100, 100), b(150, 120), c(210, 170);
+        Press(a);
+        Move(b);
+        Idle();
+        ASSERT_EQ(Surface->DzOffset, (TPointF{50, 20}));
+        if (byWheel)
+            Wheel(Surface.get(), b, 120, Qt::LeftButton);
+        else
+            Surface->ViewZoom0();
+        ASSERT_GT(Surface->DzZoom, 1.5f);
+        const TPointF held = Surface->ViewToBitmap(b);
+        Move(c);
+        Idle();
+        const TPointF now = Surface->ViewToBitmap(c);
+        EXPECT_NEAR(now.X, held.X, 1e-3);
+        EXPECT_NEAR(now.Y, held.Y, 1e-3);
+        Release(c);
+    }
 }
 
 TEST_F(SurfaceTest, ZoomOutAtTheFitChangesNothing) {
@@ -146,6 +215,23 @@ TEST_F(DesktopTest, AtZoomOneOnlyStrokesAreShownAndZoomingShowsTheCapture) {
     EXPECT_EQ(Surface->DzZoom, 1.0f);
     EXPECT_EQ(Surface->DzOffset, (TPointF{0, 0}));
     EXPECT_EQ(Shown(60, 60), 0u) << "back at zoom 1 the live desktop shows again";
+    EXPECT_EQ(Shown(60, 20), 0xFF00FF00u);
+}
+
+// All the way in and all the way out again lands on exactly 1, where the live desktop shows.
+TEST_F(DesktopTest, ZoomingInAndOutAgainGoesBackToTheLiveDesktop) {
+    MakeDesktop();
+    Surface->DzHeadSet(DzPen, 0xFF00FF00, 6, TStrokeDash::Solid);
+    Drag(Line({20, 20}, {120, 20}, 10));
+    const QPointF p(333, 222);
+    for (int i = 0; i < 41; ++i)
+        Wheel(Surface.get(), p, 120);
+    EXPECT_EQ(Surface->DzZoom, Surface->DzZoomMax);
+    for (int i = 0; i < 40; ++i)
+        Wheel(Surface.get(), p, -120);
+    EXPECT_EQ(Surface->DzZoom, 1.0f);
+    EXPECT_EQ(Surface->DzOffset, (TPointF{0, 0}));
+    EXPECT_EQ(Shown(60, 60), 0u) << "the live desktop shows through";
     EXPECT_EQ(Shown(60, 20), 0xFF00FF00u);
 }
 

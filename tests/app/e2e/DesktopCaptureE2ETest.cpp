@@ -59,7 +59,7 @@ TEST(DesktopCaptureE2E, ZoomedDesktopShowsOnlyWhatLiesUnderTheOverlay) {
              ModeKey(false);
              ModeKey(true);
              ASSERT_TRUE(WaitForPixel({650, 500}, Red)) << "the stroke is back after the picture";
-             XClick(TopRight::SwitchCollapsed);
+             XClick(TopRight::SwitchCollapsed());
              QTest::qWait(100);
              XClick(TopRight::ExpandedItem(8)); // undo
              ASSERT_TRUE(WaitForPixel({650, 500}, Green)) << "undo takes the stroke away";
@@ -67,7 +67,7 @@ TEST(DesktopCaptureE2E, ZoomedDesktopShowsOnlyWhatLiesUnderTheOverlay) {
         {"the whiteboard on screen while the picture was taken",
          [] {
              ModeKey(true);
-             XClick(TopRight::SwitchCollapsed);
+             XClick(TopRight::SwitchCollapsed());
              QTest::qWait(100);
              XClick(TopRight::ExpandedItem(7)); // whiteboard on
              ASSERT_TRUE(WaitForPixel({710, 710}, White)) << "no whiteboard";
@@ -77,8 +77,8 @@ TEST(DesktopCaptureE2E, ZoomedDesktopShowsOnlyWhatLiesUnderTheOverlay) {
         {"the shadow of the setup dialog on screen while the picture was taken",
          [] {
              ModeKey(true);
-             XClick(TopRight::Menu);
-             ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside, Panel)) << "no menu palette";
+             XClick(TopRight::Menu());
+             ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside(), Panel)) << "no menu palette";
              XClick(MenuPalette::Tile(MenuPalette::SetupTile));
              ASSERT_TRUE(WaitFor([] { return WindowShown(QStringLiteral("Setup")); }, 10000)) << "no setup";
              // Cancel, at the bottom right of the 1000 x 600 dialog; the mode is entered again.

@@ -1,5 +1,6 @@
 #include "E2EUtil.h"
 
+#include <cmath>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,18 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+
+namespace {
+
+// The test program works in device pixels whatever the desktop's scale, so that its windows,
+// screenshots and xdotool's coordinates agree. Set before the application starts; the overlay
+// program gets the desktop's own setting back.
+const bool DeviceUnits = [] {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return true;
+}();
+
+} // namespace
 
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -80,8 +93,108 @@ void XWheelUp(QPoint p) {
          QStringLiteral("4")});
 }
 
+double DisplayScale() {
+    static const double scale = [] {
+        double s = 1;
+        const QString resources = Run(QStringLiteral("xrdb"), {QStringLiteral("-query")});
+        const QRegularExpression dpi(QStringLiteral("Xft\\.dpi:\\s*([0-9.]+)"));
+        const QRegularExpressionMatch m = dpi.match(resources);
+        if (m.hasMatch() && m.captured(1).toDouble() > 0) s = m.captured(1).toDouble() / 96;
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        return factor > 0 ? s * factor : s;
+    }();
+    return scale;
+}
+
+QRect ScreenRect() {
+    return QGuiApplication::primaryScreen()->virtualGeometry();
+}
+
+QPoint OnMonitor(QPointF logical, const QRect& monitor) {
+    const double s = DisplayScale();
+    return monitor.topLeft() + QPoint(qRound(logical.x() * s), qRound(logical.y() * s));
+}
+
+namespace {
+
+// The monitor's width in the program's logical pixels.
+double LogicalWidth(const QRect& monitor) {
+    return std::round(monitor.width() / DisplayScale());
+}
+
+} // namespace
+
+QPoint TopRight::ModeCollapsed(const QRect& monitor) {
+    return OnMonitor({LogicalWidth(monitor) - 75, 15}, monitor);
+}
+
+QPoint TopRight::SwitchCollapsed(const QRect& monitor) {
+    return OnMonitor({LogicalWidth(monitor) - 45, 15}, monitor);
+}
+
+QPoint TopRight::Menu(const QRect& monitor) {
+    return OnMonitor({LogicalWidth(monitor) - 15, 15}, monitor);
+}
+
+QPoint TopRight::ExpandedItem(int i, const QRect& monitor) {
+    return OnMonitor({LogicalWidth(monitor) - 390 + 30 + i * 30 + 15, 15}, monitor);
+}
+
+namespace {
+
+QPointF PanelCorner(const QRect& monitor) {
+    const double s = DisplayScale();
+    return {std::floor((LogicalWidth(monitor) - 670) / 2),
+            std::floor((std::round(monitor.height() / s) - 180) / 2)};
+}
+
+} // namespace
+
+QPoint MenuPalette::PanelInside(const QRect& monitor) {
+    return OnMonitor(PanelCorner(monitor) + QPointF(10, 10), monitor);
+}
+
+QPoint MenuPalette::Tile(int i, const QRect& monitor) {
+    return OnMonitor(PanelCorner(monitor) + QPointF(20 + (i % 9) * 70 + 35, 20 + (i / 9) * 70 + 35), monitor);
+}
+
+TMonitors::~TMonitors() {
+    for (auto it = FNames.rbegin(); it != FNames.rend(); ++it)
+        Run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), *it});
+}
+
+bool TMonitors::Add(const QString& name, const QRect& rect) {
+    // Sizes in millimetres at 96 dpi; only the pixels matter here.
+    const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                 .arg(rect.width())
+                                 .arg(rect.width() * 254 / 960)
+                                 .arg(rect.height())
+                                 .arg(rect.height() * 254 / 960)
+                                 .arg(rect.left())
+                                 .arg(rect.top());
+    bool ok = false;
+    Run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), name, geometry,
+         FNames.isEmpty() ? QStringLiteral("screen") : QStringLiteral("none")},
+        &ok);
+    if (ok) FNames.push_back(name);
+    return ok;
+}
+
+bool TMonitors::Remove(const QString& name) {
+    bool ok = false;
+    Run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}, &ok);
+    if (ok) FNames.removeAll(name);
+    return ok;
+}
+
 QImage Screenshot() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // Every monitor: the primary screen's grab reaches over the whole root window when asked.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect all = screen->virtualGeometry().translated(-screen->geometry().topLeft());
+    return screen->grabWindow(0, all.x(), all.y(), all.width(), all.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 bool PixelNear(const QImage& shot, QPoint p, QRgb colour, int tolerance) {
@@ -135,6 +248,8 @@ TOverlayProcess::TOverlayProcess(const QString& iniText, const QStringList& args
     all.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
     all.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     all.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The program sees the desktop's scale; only the test program works unscaled.
+    all.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
     for (const QString& key : env.keys())
         all.insert(key, env.value(key));
     FProcess.setProcessEnvironment(all);

@@ -40,24 +40,45 @@ void XWheelUp(QPoint p);
 bool WindowShown(const QString& title);
 QRect WindowGeometry(const QString& title);
 
-// Where things are on the 1920 x 1080 screen with the toolbar in the top right corner. Collapsed
-// it holds mode, switch and menu; the switch expands it to mode, ten items, switch and menu.
+// Everything the tests see and press is in device pixels, the unit of the X server, xdotool and the
+// screenshots (the test program itself runs unscaled). The program lays itself out in logical
+// pixels, DisplayScale() device pixels each: 1, or 1.5 and 2 on the scaled desktops (Xft.dpi 144
+// and 192).
+double DisplayScale();
+// The whole screen, and a point of a monitor given in the program's logical pixels from the
+// monitor's top-left corner.
+QRect ScreenRect();
+QPoint OnMonitor(QPointF logical, const QRect& monitor = ScreenRect());
+
+// Where the toolbar's buttons are with the toolbar in the top right corner of the overlay over
+// monitor. Collapsed it holds mode, switch and menu; the switch expands it to mode, ten items,
+// switch and menu.
 namespace TopRight {
-constexpr QPoint ModeCollapsed(1920 - 75, 15);
-constexpr QPoint SwitchCollapsed(1920 - 45, 15);
-constexpr QPoint Menu(1920 - 15, 15);
-constexpr QPoint ExpandedItem(int i) {
-    return {1920 - 390 + 30 + i * 30 + 15, 15};
-}
+QPoint ModeCollapsed(const QRect& monitor = ScreenRect());
+QPoint SwitchCollapsed(const QRect& monitor = ScreenRect());
+QPoint Menu(const QRect& monitor = ScreenRect());
+QPoint ExpandedItem(int i, const QRect& monitor = ScreenRect());
 } // namespace TopRight
-// The menu palette: a panel of 9 x 2 tiles of 70 pixels in the middle of the screen.
+// The menu palette: a panel of 9 x 2 tiles of 70 pixels in the middle of the monitor.
 namespace MenuPalette {
-constexpr QPoint PanelInside((1920 - 670) / 2 + 10, (1080 - 180) / 2 + 10);
-constexpr QPoint Tile(int i) {
-    return {(1920 - 670) / 2 + 20 + (i % 9) * 70 + 35, (1080 - 180) / 2 + 20 + (i / 9) * 70 + 35};
-}
+QPoint PanelInside(const QRect& monitor = ScreenRect());
+QPoint Tile(int i, const QRect& monitor = ScreenRect());
 constexpr int SetupTile = 16;
 } // namespace MenuPalette
+
+// RandR monitors on the test's server (xrandr --setmonitor) for the object's life; the bed's own
+// monitor comes back afterwards. Names must be new.
+class TMonitors {
+public:
+    TMonitors() = default;
+    ~TMonitors();
+    // Adds a monitor of rect (device pixels); the first one added takes the screen's output.
+    bool Add(const QString& name, const QRect& rect);
+    bool Remove(const QString& name);
+
+private:
+    QStringList FNames;
+};
 
 // The whole screen as the compositor shows it.
 QImage Screenshot();

@@ -23,6 +23,9 @@ constexpr QPoint HIntervalBox(193 + 16 + 2 * 160 + 64, 70 + 40 + 11);
 constexpr QPoint VIntervalBox(193 + 16 + 3 * 160 + 64, 70 + 40 + 11);
 constexpr QPoint SaveSetup(736 + 60, 550 + 16 + 11);
 
+constexpr QPoint DetailedPage(96, 100 + 5 * 50 + 25);
+constexpr QPoint MonitorBox(193 + 224 + 80, 70 + 12 + 3 * 58 + 12);
+
 // The value of key in section of an INI text, or an empty string.
 QString IniValue(const QString& text, const QString& section, const QString& key) {
     const QRegularExpression re(
@@ -46,8 +49,8 @@ TEST(SetupE2E, GridIntervalsChosenInTheSetupDialogAreSavedAndDrawn) {
     TOverlayProcess overlay(Ini);
     ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
 
-    XClick(TopRight::Menu);
-    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside, Panel)) << "no menu palette";
+    XClick(TopRight::Menu());
+    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside(), Panel)) << "no menu palette";
     XClick(MenuPalette::Tile(MenuPalette::SetupTile));
     ASSERT_TRUE(WaitFor([] { return WindowShown(QStringLiteral("Setup")); }, 10000)) << "no setup dialog";
     const QPoint dialog = WindowGeometry(QStringLiteral("Setup")).topLeft();
@@ -67,7 +70,7 @@ TEST(SetupE2E, GridIntervalsChosenInTheSetupDialogAreSavedAndDrawn) {
     })) << saved.toStdString();
     EXPECT_EQ(IniValue(saved, QStringLiteral("Whiteboard"), QStringLiteral("VInterval")), "50");
 
-    XClick(TopRight::SwitchCollapsed);
+    XClick(TopRight::SwitchCollapsed());
     QTest::qWait(100);
     XClick(TopRight::ExpandedItem(7)); // whiteboard
     // The dialog's shadow fades out over half a second.
@@ -87,4 +90,39 @@ TEST(SetupE2E, GridIntervalsChosenInTheSetupDialogAreSavedAndDrawn) {
     const QImage shot = Screenshot();
     for (const TSpot& s : spots)
         EXPECT_TRUE(PixelNear(shot, s.p, s.colour, 10)) << s.what;
+}
+
+// Another monitor chosen in the setup dialog: the overlay moves onto it, a smaller one, and takes
+// its toolbar along, so the mode button is still under the pointer in the new top right corner.
+TEST(SetupE2E, MonitorChosenInTheSetupDialogTakesTheToolbarAlong) {
+    REQUIRE_X11();
+    const QRect left(0, 0, 1280, 1080), right(1280, 0, 640, 1080);
+    TMonitors monitors;
+    ASSERT_TRUE(monitors.Add(QStringLiteral("HLEFT"), left));
+    ASSERT_TRUE(monitors.Add(QStringLiteral("HRIGHT"), right));
+    TOverlayProcess overlay(QStringLiteral("[Desktop]\nToolbarPosition=1\nToolbarMargin=0\nCaptureMonitor=0\n"
+                                           "ModeKey=0\nRecRect=1\n"));
+    ASSERT_TRUE(overlay.WaitShown()) << "the overlay window never appeared";
+    ASSERT_TRUE(WaitFor([&] { return overlay.Geometry() == left; }));
+
+    XClick(TopRight::Menu(left));
+    ASSERT_TRUE(WaitForPixel(MenuPalette::PanelInside(left), Panel)) << "no menu palette";
+    XClick(MenuPalette::Tile(MenuPalette::SetupTile, left));
+    ASSERT_TRUE(WaitFor([] { return WindowShown(QStringLiteral("Setup")); }, 10000)) << "no setup dialog";
+    const QPoint dialog = WindowGeometry(QStringLiteral("Setup")).topLeft();
+    XClick(dialog + DetailedPage);
+    QTest::qWait(200);
+    XClick(dialog + MonitorBox);
+    QTest::qWait(300);
+    Xdo({QStringLiteral("key"), QStringLiteral("Down")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    QTest::qWait(200);
+    XClick(dialog + SaveSetup);
+    ASSERT_TRUE(WaitFor([] { return !WindowShown(QStringLiteral("Setup")); })) << "the dialog stays open";
+
+    EXPECT_TRUE(WaitFor([&] { return overlay.Geometry() == right; })) << "the overlay did not move";
+    // The shadow of the dialog fades out first.
+    QTest::qWait(700);
+    XClick(TopRight::ModeCollapsed(right));
+    EXPECT_TRUE(WaitForPixel({right.center().x(), 1}, 0xFFDC143C)) << "the mode button is out of reach";
 }
