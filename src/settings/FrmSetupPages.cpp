@@ -308,9 +308,9 @@ void TFrmSetup::BuildDetailedPage() {
     SwRecRect->setObjectName(QStringLiteral("SwRecRect"));
     place(SwRecRect, 7, 44, 22);
 
-    // The first column is full: this row starts a second one.
-    AddLabel(area, QStringLiteral("Start with my session"), QRect(424, 12, 190, 24), 14);
+    // The first column is full: this row starts a second one, right of the widest control.
+    AddLabel(area, QStringLiteral("Start with my session"), QRect(560, 12, 190, 24), 14);
     SwAutostart = new TSwitch(area);
     SwAutostart->setObjectName(QStringLiteral("SwAutostart"));
-    SwAutostart->setGeometry(624, 13, 44, 22);
+    SwAutostart->setGeometry(760, 13, 44, 22);
 }
