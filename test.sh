@@ -19,6 +19,12 @@ for bed in "${BEDS[@]}"; do
 done
 
 start_xserver 1920 1080
+
+# --- The Debian package: built, validated (lintian, desktop entry, AppStream, manual page),
+# unpacked into a scratch root and its program driven once on the shared X server.
+scripts/package-check.sh || status=1
+
 ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE '^bed:' || status=1
+
 stop_xserver
 exit $status

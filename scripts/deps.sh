@@ -13,6 +13,11 @@ packages=(
   openbox
   fonts-dejavu-core locales
   poppler-utils xclip
+  # One overlay per user: a private session bus in the tests (dbus-daemon), and the D-Bus tools
+  # they call it with (gdbus, busctl).
+  dbus-daemon libglib2.0-bin systemd
+  # The Debian package: its dependencies from the binary (dpkg-shlibdeps) and its checks.
+  dpkg-dev desktop-file-utils appstream lintian man-db
 )
 
 missing=()

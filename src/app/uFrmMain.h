@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -219,6 +220,13 @@ public:
 
     // Shows an error the user has to read; the state the failed operation left stays usable.
     void ErrorShow(const QString& AText);
+    // While ErrorCollect is set, ErrorShow adds its text to ErrorCollected instead: a command from
+    // outside the program answers its caller with the error.
+    bool ErrorCollect = false;
+    QStringList ErrorCollected;
+    // The open and save actions past their dialogs: AFileName as the dialog would return it.
+    void PictureOpen(const QString& AFileName);
+    void PictureSave(const QString& AFileName);
 
     // --- journal (uFrmMainJournal.cpp) -----------------------------------------------------------
     // Opens the drawing journal beside the settings, brings back the histories, the picture and the

@@ -25,6 +25,10 @@ void TFrmMain::PenSet(const TStockPen& APen) {
 }
 
 void TFrmMain::ErrorShow(const QString& AText) {
+    if (ErrorCollect) {
+        ErrorCollected.append(AText);
+        return;
+    }
     QMessageBox::critical(this, windowTitle(), AText);
     ModeKeyMute();
 }
@@ -92,17 +96,20 @@ void TFrmMain::AcMoveExecute() {
 void TFrmMain::AcOpenExecute() {
     ModalShadowShow();
     TimerDtp.stop();
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
-        // Opening a picture starts its annotations afresh; switching back to it keeps them.
-        DzImage->SetDzManager(nullptr);
-        DzMngs[2] = std::make_unique<TDzManager>();
-        PictFileName = OpenDialog1->selectedFiles().constFirst();
-        JournalPictureOpened();
-        DzModeSet(3);
-    }
+    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
+        PictureOpen(OpenDialog1->selectedFiles().constFirst());
     ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
+}
+
+void TFrmMain::PictureOpen(const QString& AFileName) {
+    // Opening a picture starts its annotations afresh; switching back to it keeps them.
+    DzImage->SetDzManager(nullptr);
+    DzMngs[2] = std::make_unique<TDzManager>();
+    PictFileName = AFileName;
+    JournalPictureOpened();
+    DzModeSet(3);
 }
 
 void TFrmMain::AcPenStockExecute() {
@@ -138,17 +145,19 @@ void TFrmMain::AcREDOExecute() {
 void TFrmMain::AcSaveExecute() {
     ModalShadowShow();
     TimerDtp.stop();
-    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
-        const QString fn = SaveDialog1->selectedFiles().constFirst();
-        try {
-            DzImage->CaptureFile(fn);
-        } catch (const EDzError& e) {
-            ErrorShow(QString::fromStdString(e.what()));
-        }
-    }
+    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
+        PictureSave(SaveDialog1->selectedFiles().constFirst());
     ModeKeyMute();
     TimerDtp.start();
     ModalShadowFade();
+}
+
+void TFrmMain::PictureSave(const QString& AFileName) {
+    try {
+        DzImage->CaptureFile(AFileName);
+    } catch (const EDzError& e) {
+        ErrorShow(QString::fromStdString(e.what()));
+    }
 }
 
 void TFrmMain::AcSelectExecute() {

@@ -7,6 +7,10 @@
 
 class QImage;
 
+// The program's name among desktop programs: its D-Bus name, and the name of its desktop entry,
+// icon and AppStream data.
+inline constexpr char AppId[] = "org.example.halvine.Desktop";
+
 // $XDG_CONFIG_HOME, else ~/.config; no trailing separator.
 QString LocalAppDataDir();
 // LocalAppDataDir/NORVALE/<executable base name without its last extension>/, with the separator.

@@ -308,9 +308,15 @@ void TFrmSetup::BuildDetailedPage() {
     SwRecRect->setObjectName(QStringLiteral("SwRecRect"));
     place(SwRecRect, 7, 44, 22);
 
-    // The page's single column is full; this switch opens a second one to its right.
-    AddLabel(area, QStringLiteral("Keep drawings between runs"), QRect(424, 12 + 7 * 58, 220, 24), 14);
-    SwKeepDrawings = new TSwitch(area);
-    SwKeepDrawings->setObjectName(QStringLiteral("SwKeepDrawings"));
-    SwKeepDrawings->setGeometry(654, 12 + 7 * 58 + 1, 44, 22);
+    // The page's single column is full: these switches open a second one, beside the short
+    // controls below the eraser's slider.
+    const auto secondColumn = [&](int row, const QString& caption, const QString& name) {
+        AddLabel(area, caption, QRect(424, 12 + row * 58, 220, 24), 14);
+        auto* sw = new TSwitch(area);
+        sw->setObjectName(name);
+        sw->setGeometry(654, 12 + row * 58 + 1, 44, 22);
+        return sw;
+    };
+    SwKeepDrawings = secondColumn(1, QStringLiteral("Keep drawings between runs"), QStringLiteral("SwKeepDrawings"));
+    SwAutostart = secondColumn(2, QStringLiteral("Start with my session"), QStringLiteral("SwAutostart"));
 }

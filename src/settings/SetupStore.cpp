@@ -45,6 +45,7 @@ constexpr TSetupValues MakeDefaults() {
     v.ModeKey = 1;
     v.RecRect = false;
     v.KeepDrawings = false;
+    v.Autostart = false;
     return v;
 }
 
@@ -190,6 +191,7 @@ void VisitSetup(TIni& ini, TValues& v, TColor color, TInt integer, TBool boolean
     integer(ini, SecDesktop, QStringLiteral("ModeKey"), v.ModeKey);
     boolean(ini, SecDesktop, QStringLiteral("RecRect"), v.RecRect);
     boolean(ini, SecDesktop, QStringLiteral("KeepDrawings"), v.KeepDrawings);
+    boolean(ini, SecDesktop, QStringLiteral("Autostart"), v.Autostart);
 }
 
 } // namespace

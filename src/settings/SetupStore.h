@@ -32,6 +32,7 @@ struct TSetupValues {
     bool RecRect = false;
     // Drawings come back after a normal exit too, not only after a crash.
     bool KeepDrawings = false;
+    bool Autostart = false; // an XDG autostart entry starts the overlay with the session
     friend bool operator==(const TSetupValues&, const TSetupValues&) = default;
 };
 

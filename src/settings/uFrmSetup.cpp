@@ -1,7 +1,11 @@
 #include "uFrmSetup.h"
 
+#include "Autostart.h"
+#include "DzError.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -68,7 +72,20 @@ bool TFrmSetup::Execute() {
     MonitorChanged = SetupValues.CaptureMonitor != RestoreValues.CaptureMonitor;
     ToolbarChanged = SetupValues.ToolbarPosition != RestoreValues.ToolbarPosition ||
                      SetupValues.ToolbarMargin != RestoreValues.ToolbarMargin;
-    SaveSetup();
+    // The autostart entry follows the switch even when the file cannot be written; the first
+    // failure is the one reported.
+    std::optional<EDzError> failure;
+    try {
+        SaveSetup();
+    } catch (const EDzError& e) {
+        failure = e;
+    }
+    try {
+        AutostartSet(SetupValues.Autostart);
+    } catch (const EDzError& e) {
+        if (!failure) failure = e;
+    }
+    if (failure) throw *failure;
     return true;
 }
 
@@ -267,6 +284,7 @@ void TFrmSetup::LoadPage(int APage, const TSetupValues& AValues) {
         CbDzModeKey->setCurrentIndex(std::clamp(AValues.ModeKey, 0, CbDzModeKey->count() - 1));
         SwRecRect->setChecked(AValues.RecRect);
         SwKeepDrawings->setChecked(AValues.KeepDrawings);
+        SwAutostart->setChecked(AValues.Autostart);
         break;
     }
     default:
@@ -298,4 +316,5 @@ void TFrmSetup::TakeControls(TSetupValues& AValues) const {
     AValues.ModeKey = CbDzModeKey->currentIndex();
     AValues.RecRect = SwRecRect->isChecked();
     AValues.KeepDrawings = SwKeepDrawings->isChecked();
+    AValues.Autostart = SwAutostart->isChecked();
 }

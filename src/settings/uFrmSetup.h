@@ -91,6 +91,7 @@ public:
     TSwitch* SwToolbarMargin = nullptr;
     TSwitch* SwRecRect = nullptr;
     TSwitch* SwKeepDrawings = nullptr;
+    TSwitch* SwAutostart = nullptr;
 
 private:
     // Page builders; each returns the page's content area, below its header.

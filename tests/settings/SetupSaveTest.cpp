@@ -36,7 +36,8 @@ TEST_F(SetupTest, FileWrittenFromScratchHasTheFixedOrder) {
     EXPECT_EQ(ini.Keys("Eraser"), QStringList({"Thickness"}));
     EXPECT_EQ(ini.Keys("Pointer"), QStringList({"Color"}));
     EXPECT_EQ(ini.Keys("Desktop"), QStringList({"ToolbarPosition", "ToolbarMargin", "ToolbarMarginH",
-                                                "CaptureMonitor", "ModeKey", "RecRect", "KeepDrawings"}));
+                                                "CaptureMonitor", "ModeKey", "RecRect", "KeepDrawings",
+                                                "Autostart"}));
     const std::tuple<const char*, const char*, const char*> values[] = {
         {"Pen", "Color0", "FF121212"},     {"Pen", "Width0", "1"},
         {"Pen", "Width7", "40"},           {"Pen", "ShowKind7", "0"},

@@ -262,28 +262,34 @@ QRect WindowGeometry(const QString& title) {
             number("Height")};
 }
 
-TOverlayProcess::TOverlayProcess(const QString& iniText) {
+TOverlayProcess::TOverlayProcess(const QString& iniText, const QStringList& args,
+                                 const QProcessEnvironment& env) {
     QDir().mkpath(QFileInfo(IniPath()).path());
     QFile ini(IniPath());
     if (ini.open(QIODevice::WriteOnly)) ini.write(iniText.toUtf8());
     ini.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
+    all.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
+    all.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    all.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // The program sees the desktop's scale; only the test program works unscaled.
-    env.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
-    FProcess.setProcessEnvironment(env);
+    all.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
+    for (const QString& key : env.keys())
+        all.insert(key, env.value(key));
+    FProcess.setProcessEnvironment(all);
     FProcess.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     QObject::connect(&FProcess, &QProcess::readyReadStandardError, [this] {
         const QByteArray bytes = FProcess.readAllStandardError();
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
         FErrorText += QString::fromLocal8Bit(bytes);
     });
+    FArgs = args;
     Start();
 }
 
 void TOverlayProcess::Start() {
-    FProcess.start(QStringLiteral(HALVINE_PROGRAM), {});
+    FProcess.start(QStringLiteral(HALVINE_PROGRAM), FArgs);
 }
 
 void TOverlayProcess::Kill() {

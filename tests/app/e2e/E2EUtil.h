@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -112,10 +113,13 @@ private:
     QRgb FColour;
 };
 
-// The program, started with Setup.ini holding iniText, ended with the object.
+// The program, started with Setup.ini holding iniText, ended with the object. It runs with a
+// runtime folder of its own and no session bus unless env names one, so that it is the only
+// overlay it finds, whatever else runs on the machine.
 class TOverlayProcess {
 public:
-    explicit TOverlayProcess(const QString& iniText);
+    explicit TOverlayProcess(const QString& iniText, const QStringList& args = {},
+                             const QProcessEnvironment& env = {});
     ~TOverlayProcess();
     // Waits until the overlay window is mapped; false when it never appeared.
     bool WaitShown(int timeoutMs = 15000);
@@ -132,10 +136,15 @@ public:
     void Restart();
     // What the program wrote to stderr so far (it is passed on to the test's stderr as well).
     QString ErrorText();
+    // The environment it runs in, for second starts that should find it.
+    QProcessEnvironment Environment() const { return FProcess.processEnvironment(); }
+    QProcess& Process() { return FProcess; }
 
 private:
     void Start();
     QTemporaryDir FConfig;
     QString FErrorText;
+    QStringList FArgs;
+    QTemporaryDir FRuntime;
     QProcess FProcess;
 };

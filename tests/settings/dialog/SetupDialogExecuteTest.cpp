@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -292,3 +293,26 @@ TEST_F(SetupDialogTest, OpensOnThePageLastShown) {
 }
 
 } // namespace
+
+TEST_F(SetupDialogTest, StartWithMySessionWritesAndRemovesTheAutostartEntry) {
+    const QString entry = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+                          QStringLiteral("/autostart/org.example.halvine.Desktop.desktop");
+    ASSERT_TRUE(Run([](TFrmSetup& d) { Click(d.SwAutostart); }, Save));
+    EXPECT_TRUE(SetupValues.Autostart);
+    EXPECT_EQ(SavedValue("Desktop", "Autostart"), "1");
+    EXPECT_TRUE(QFile::exists(entry));
+
+    // Cancel leaves it; the default of the page is off; saving that removes it.
+    ASSERT_FALSE(Run([](TFrmSetup& d) { Click(d.SwAutostart); }, Cancel));
+    EXPECT_TRUE(QFile::exists(entry));
+    ASSERT_TRUE(Run(
+        [](TFrmSetup& d) {
+            EXPECT_TRUE(d.SwAutostart->isChecked());
+            d.ShowPage(5);
+            Click(d.ButtonDefault);
+            EXPECT_FALSE(d.SwAutostart->isChecked());
+        },
+        Save));
+    EXPECT_EQ(SavedValue("Desktop", "Autostart"), "0");
+    EXPECT_FALSE(QFile::exists(entry));
+}
