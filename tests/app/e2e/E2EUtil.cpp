@@ -210,6 +210,9 @@ QImage SaveCanvas(const QString& fn) {
     MenuTileClick(MenuTiles::Save);
     if (!FileDialogEnter(QStringLiteral("Save Image File"), fn)) return {};
     WaitFor([&] { return !QImage(fn).isNull(); }, 10000);
+    // After a dialog of ours the mode key stays muted until it has been seen up on two ticks of
+    // the overlay, so that the key that closed the dialog does not switch the mode as well.
+    QTest::qWait(500);
     return QImage(fn);
 }
 
