@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <string>
 
-#include <X11/extensions/shape.h>
 #include <X11/Xlib.h>
 
 bool CompositorRunning() {
@@ -17,32 +16,6 @@ bool CompositorRunning() {
     const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
     const Atom selection = XInternAtom(d, name.c_str(), False);
     return XGetSelectionOwner(d, selection) != None;
-}
-
-void BoundingShapeSet(QWidget* window, const QImage& shown) {
-    Display* d = QtX11Display();
-    if (!d || !window) return;
-    const auto xid = static_cast<Window>(window->winId());
-    if (shown.isNull()) {
-        XShapeCombineRectangles(d, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-        XFlush(d);
-        return;
-    }
-    std::vector<std::uint8_t> bits;
-    InputMaskBits(shown, bits);
-    const Pixmap mask =
-        XCreateBitmapFromData(d, xid, reinterpret_cast<const char*>(bits.data()),
-                              static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()));
-    XShapeCombineMask(d, xid, ShapeBounding, 0, 0, mask, ShapeSet);
-    XFreePixmap(d, mask);
-    XFlush(d);
-}
-
-void BoundingShapeClear(QWidget* window) {
-    Display* d = QtX11Display();
-    if (!d || !window) return;
-    XShapeCombineMask(d, static_cast<Window>(window->winId()), ShapeBounding, 0, 0, None, ShapeSet);
-    XFlush(d);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 // the window system is taken to compose.
 #pragma once
 
+#include "OverlayWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -17,12 +19,6 @@ class QImage;
 // Whether a compositing manager runs on the application's screen: the selection
 // _NET_WM_CM_S<screen> has an owner. One round trip; cheap enough for every poll.
 bool CompositorRunning();
-
-// window shows only where shown (drawn one to one from its top-left corner) has alpha other than
-// 0; a null picture shows nothing at all. The input region is cut to it as well.
-void BoundingShapeSet(QWidget* window, const QImage& shown);
-// The whole window shows again.
-void BoundingShapeClear(QWidget* window);
 
 // Takes windows off the screen for as long as it lives, without unmapping them (an empty bounding
 // shape): a modal dialog keeps running, a palette stays open, and a picture of the screen taken

@@ -66,13 +66,16 @@ void InputMaskBits(const QImage& shown, std::vector<std::uint8_t>& bits) {
                 bits.data() + stride * static_cast<size_t>(y), w);
 }
 
-void InputShapeSet(QWidget* window, const QImage& shown) {
+namespace {
+
+// Cuts one of the window's shapes (input or bounding) from the alpha of what it shows.
+void ShapeFromShown(QWidget* window, const QImage& shown, int kind) {
     Display* d = QtX11Display();
     if (!d || !window) return;
     const Window xid = static_cast<Window>(window->winId());
     if (shown.isNull()) {
-        // Nothing shown: nothing takes input.
-        XShapeCombineRectangles(d, xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        // Nothing shown: an empty shape.
+        XShapeCombineRectangles(d, xid, kind, 0, 0, nullptr, 0, ShapeSet, Unsorted);
         XFlush(d);
         return;
     }
@@ -82,17 +85,35 @@ void InputShapeSet(QWidget* window, const QImage& shown) {
     const Pixmap mask =
         XCreateBitmapFromData(d, xid, reinterpret_cast<const char*>(bits.data()),
                               static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()));
-    XShapeCombineMask(d, xid, ShapeInput, 0, 0, mask, ShapeSet);
+    XShapeCombineMask(d, xid, kind, 0, 0, mask, ShapeSet);
     XFreePixmap(d, mask);
     XFlush(d);
 }
 
-void InputShapeClear(QWidget* window) {
+// No mask is the default shape: the whole window.
+void ShapeReset(QWidget* window, int kind) {
     Display* d = QtX11Display();
     if (!d || !window) return;
-    // No mask is the default shape: the whole window.
-    XShapeCombineMask(d, static_cast<Window>(window->winId()), ShapeInput, 0, 0, None, ShapeSet);
+    XShapeCombineMask(d, static_cast<Window>(window->winId()), kind, 0, 0, None, ShapeSet);
     XFlush(d);
+}
+
+} // namespace
+
+void InputShapeSet(QWidget* window, const QImage& shown) {
+    ShapeFromShown(window, shown, ShapeInput);
+}
+
+void InputShapeClear(QWidget* window) {
+    ShapeReset(window, ShapeInput);
+}
+
+void BoundingShapeSet(QWidget* window, const QImage& shown) {
+    ShapeFromShown(window, shown, ShapeBounding);
+}
+
+void BoundingShapeClear(QWidget* window) {
+    ShapeReset(window, ShapeBounding);
 }
 
 void RaiseWithoutActivate(QWidget* window) {

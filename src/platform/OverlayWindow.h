@@ -17,6 +17,12 @@ class QWidget;
 void InputShapeSet(QWidget* window, const QImage& shown);
 // The whole window takes pointer input again.
 void InputShapeClear(QWidget* window);
+// Without a compositing manager: window shows only where shown has alpha other than 0 (a null
+// picture shows nothing at all), the windows below everywhere else, live. The input region is cut
+// to it as well.
+void BoundingShapeSet(QWidget* window, const QImage& shown);
+// The whole window shows again.
+void BoundingShapeClear(QWidget* window);
 // Puts window above its siblings at once, never giving it the focus. Does nothing where the
 // window system offers no restacking to programs (anything but X11).
 void RaiseWithoutActivate(QWidget* window);
