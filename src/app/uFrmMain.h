@@ -70,8 +70,9 @@ public:
     // How long the desktop canvas waits at most for the compositor to show the emptied window
     // before it takes its picture of the monitor anyway. A running compositor needs a frame or
     // two (12-21 ms seen); a starved one on a busy machine can take far longer, and a picture taken
-    // too early keeps the overlay in the zoomed desktop for good.
-    static constexpr int DesktopBlankWaitMs = 500;
+    // too early keeps the overlay in the zoomed desktop for good. The interface keeps painting
+    // while it waits, so the bound can be generous.
+    static constexpr int DesktopBlankWaitMs = 1000;
     // What the window shows just before it leaves the screen for that picture without a
     // compositing manager: a black no desktop shows exactly, so the moment looks like the black a
     // transparent window shows there anyway.
