@@ -14,8 +14,14 @@ namespace fs = std::filesystem;
 
 class TJournal::TCanvasObserver final : public TDzHistoryObserver {
 public:
-    TCanvasObserver(TJournal& j, int canvas, TDzManager& m) : FJournal(j), FCanvas(canvas), FManager(m) {}
-    TDzManager& Manager() const { return FManager; }
+    TCanvasObserver(TJournal& j, int canvas, TDzManager& m) : FJournal(j), FCanvas(canvas), FManager(&m) {}
+    // The history watched; null once it has been destroyed.
+    TDzManager* Manager() const { return FManager; }
+    // Stops the history from telling this observer anything more.
+    void Detach() {
+        if (FManager && FManager->Observer() == this) FManager->SetObserver(nullptr);
+        FManager = nullptr;
+    }
 
     void HistoryAppended(const TDzManager& m, const TDzCommand& c) override {
         TJournalOp op;
@@ -34,6 +40,7 @@ public:
              static_cast<int>(m.UndoList().size()) - 1);
     }
     void HistoryRewritten(const TDzManager& m) override { Reset(m); }
+    void HistoryGone(const TDzManager&) override { FManager = nullptr; }
 
     void Reset(const TDzManager& m) {
         TJournalOp op;
@@ -55,7 +62,7 @@ private:
     }
     TJournal& FJournal;
     int FCanvas;
-    TDzManager& FManager;
+    TDzManager* FManager;
 };
 
 namespace {
@@ -105,7 +112,7 @@ TJournal::TJournal(std::string path, std::int64_t capBytes) : FPath(std::move(pa
 
 TJournal::~TJournal() {
     for (auto& o : FObservers)
-        if (o && o->Manager().Observer() == o.get()) o->Manager().SetObserver(nullptr);
+        if (o) o->Detach();
     if (FThread.joinable()) {
         TJournalOp clean;
         clean.Kind = TJournalOp::TKind::Clean;
@@ -208,7 +215,7 @@ TStartup TJournal::Start(bool keepBetweenRuns, int screenWidth, int screenHeight
 
 void TJournal::Watch(int canvas, TDzManager& AManager, bool writeWhole) {
     auto& slot = FObservers[static_cast<std::size_t>(canvas)];
-    if (slot && slot->Manager().Observer() == slot.get()) slot->Manager().SetObserver(nullptr);
+    if (slot) slot->Detach();
     slot = std::make_unique<TCanvasObserver>(*this, canvas, AManager);
     AManager.SetObserver(slot.get());
     if (writeWhole) slot->Reset(AManager);
@@ -216,8 +223,8 @@ void TJournal::Watch(int canvas, TDzManager& AManager, bool writeWhole) {
 
 void TJournal::Unwatch(TDzManager& AManager) {
     for (auto& o : FObservers)
-        if (o && &o->Manager() == &AManager) {
-            if (AManager.Observer() == o.get()) AManager.SetObserver(nullptr);
+        if (o && o->Manager() == &AManager) {
+            o->Detach();
             o.reset();
         }
 }

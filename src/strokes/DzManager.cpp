@@ -17,7 +17,9 @@ void RoomForOne(std::vector<std::uint64_t>& stamps) {
 } // namespace
 
 TDzManager::TDzManager() = default;
-TDzManager::~TDzManager() = default;
+TDzManager::~TDzManager() {
+    if (FObserver) FObserver->HistoryGone(*this);
+}
 
 void TDzManager::Append(TDzCommandPtr cmd) {
     RoomForOne(FUndoStamps);

@@ -318,6 +318,9 @@ public:
     virtual void HistoryRedone(const TDzManager& AManager) = 0;
     // Commands already in the lists were changed in place (TransAll).
     virtual void HistoryRewritten(const TDzManager& AManager) = 0;
+    // The history is being destroyed: the observer must forget it (a canvas may get a fresh history
+    // while its observer lives on).
+    virtual void HistoryGone(const TDzManager& AManager) = 0;
 
 protected:
     ~TDzHistoryObserver() = default;
