@@ -39,6 +39,13 @@ struct Rig {
         Surface->SetDzManager(&History);
     }
 
+    // Empties the canvas and presses at p: a growing stroke starts again from nothing.
+    void StrokeRestart(QPointF p) {
+        History.Add(DzEraseAll);
+        Surface->LayersRender();
+        Send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    }
+
     void Send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
         QMouseEvent e(type, p, Surface->mapToGlobal(p),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
@@ -66,9 +73,7 @@ void GrowingStrokeFrames(benchmark::State& state, TDzType kind, TStrokeDash dash
     for (auto _ : state) {
         if (i == 0) {
             state.PauseTiming();
-            rig.History.Add(DzEraseAll);
-            rig.Surface->LayersRender();
-            rig.Send(QEvent::MouseButtonPress, pts[0], Qt::LeftButton);
+            rig.StrokeRestart(pts[0]);
             state.ResumeTiming();
             i = 1;
         }
@@ -118,9 +123,7 @@ void BM_ScribblePreviewFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (i == 0) {
             state.PauseTiming();
-            rig.History.Add(DzEraseAll);
-            rig.Surface->LayersRender();
-            rig.Send(QEvent::MouseButtonPress, pts[0], Qt::LeftButton);
+            rig.StrokeRestart(pts[0]);
             if (k.kind == DzEraser) rig.Surface->CrDzHead.DzType = DzEraser;
             state.ResumeTiming();
             i = 1;
