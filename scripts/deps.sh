@@ -18,6 +18,11 @@ packages=(
   dbus-daemon libglib2.0-bin systemd
   # The Debian package: its dependencies from the binary (dpkg-shlibdeps) and its checks.
   dpkg-dev desktop-file-utils appstream lintian man-db
+  # Wayland: the client library, Qt's wayland platform and the native interface header the layer
+  # surfaces are made through; the headless sway test bed with its screenshots (grim), typing
+  # (wtype), background (swaybg) and the terminal below the overlay (foot, running a python3 logger).
+  libwayland-dev qt6-wayland qt6-base-private-dev
+  sway swaybg foot grim wtype python3
 )
 
 missing=()
