@@ -1,6 +1,7 @@
 #include "Compositor.h"
 
 #include "OverlayWindow.h"
+#include "WaylandWindows.h"
 #include "X11Display.h"
 
 #include <cstdint>
@@ -27,6 +28,14 @@ bool Created(const QWidget* w) {
 } // namespace
 
 TWindowsOffScreen::TWindowsOffScreen(std::vector<QWidget*> AWindows) {
+    if (WaylandLayersActive()) {
+        // Layer surfaces have no shape to hide behind: they are moved off their outputs instead.
+        for (QWidget* w : AWindows)
+            if (Created(w)) FWindows.emplace_back(w);
+        WaylandWindowsOffScreen(AWindows, true);
+        FMoved = true;
+        return;
+    }
     for (QWidget* w : AWindows)
         if (Created(w)) {
             FWindows.emplace_back(w);
@@ -35,6 +44,13 @@ TWindowsOffScreen::TWindowsOffScreen(std::vector<QWidget*> AWindows) {
 }
 
 TWindowsOffScreen::~TWindowsOffScreen() {
+    if (FMoved) {
+        std::vector<QWidget*> windows;
+        for (const QPointer<QWidget>& w : FWindows)
+            if (w) windows.push_back(w);
+        WaylandWindowsOffScreen(windows, false);
+        return;
+    }
     // Our dialogs and palettes have no shape of their own to restore. One hidden meanwhile gets
     // its whole shape back too, or it would show nothing when shown again.
     for (const QPointer<QWidget>& w : FWindows)

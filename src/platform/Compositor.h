@@ -21,7 +21,7 @@ class QImage;
 bool CompositorRunning();
 
 // Takes windows off the screen for as long as it lives, without unmapping them (an empty bounding
-// shape): a modal dialog keeps running, a palette stays open, and a picture of the screen taken
+// shape on X11, layer surfaces moved off their outputs on Wayland): a modal dialog keeps running, a palette stays open, and a picture of the screen taken
 // meanwhile shows what lies below them.
 class TWindowsOffScreen {
 public:
@@ -32,4 +32,5 @@ public:
 
 private:
     std::vector<QPointer<QWidget>> FWindows;
+    bool FMoved = false;
 };

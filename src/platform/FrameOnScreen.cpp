@@ -1,5 +1,6 @@
 #include "FrameOnScreen.h"
 
+#include "WaylandGlobals.h"
 #include "X11Display.h"
 
 #include <optional>
@@ -87,6 +88,13 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs) {
 
 bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<void()>& idle) {
     if (!window) return false;
+    if (const TWaylandGlobals* g = WaylandGlobals()) {
+        // The screen cannot be read back pixel by pixel there. Once the compositor has answered a
+        // request sent after the frame's commit it holds the frame, and the next copy of the
+        // output (the only way to read it) shows it.
+        window->repaint();
+        return window->isVisible() && g->RoundTrip();
+    }
     const QDeadlineTimer deadline(timeoutMs);
     const QPoint corner = window->mapToGlobal(QPoint(0, 0));
     const std::optional<QRgb> before = window->isVisible() ? ScreenPixel(corner) : std::optional<QRgb>();
@@ -114,6 +122,8 @@ bool WindowFrameOnScreen(QWidget* window, int timeoutMs, const std::function<voi
 }
 
 bool ScreenUncovered(const QRect& area, unsigned colour, int timeoutMs, const std::function<void()>& idle) {
+    // A compositor keeps no stale pictures of windows that left: gone is gone once it has heard.
+    if (const TWaylandGlobals* g = WaylandGlobals()) return g->RoundTrip();
     QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen) return false;
     const QRect r = area.translated(-screen->geometry().topLeft());

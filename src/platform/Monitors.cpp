@@ -1,8 +1,11 @@
 #include "Monitors.h"
 
+#include "WaylandGlobals.h"
+#include "WaylandScreenCopy.h"
 #include "X11Display.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <QGuiApplication>
 #include <QImage>
@@ -130,9 +133,20 @@ void MonitorCapture(int Index, QImage& Bitmap) {
     // from it in device pixels, where nothing is rounded. Asking the screen the monitor is on also
     // copes with monitors left of or above the primary one (negative origins).
     QScreen* screen = MonitorScreen(Index);
-    QImage shot = screen->grabWindow(0).toImage();
-    shot.setDevicePixelRatio(1);
-    shot = shot.copy(r.translated(-screen->geometry().topLeft()));
+    QImage shot;
+    if (QtWaylandDisplay()) {
+        // Qt cannot read the screen there; the compositor copies the output for us, in the output's
+        // device pixels, which is the monitor's size unless the output is rotated or scaled oddly.
+        QString why;
+        if (!WaylandScreenCopy(screen, shot, why))
+            std::fprintf(stderr, "Halvine3_Dsk: the desktop picture is black: %s\n", qPrintable(why));
+        else if (shot.size() != r.size())
+            shot = shot.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        shot = screen->grabWindow(0).toImage();
+        shot.setDevicePixelRatio(1);
+        shot = shot.copy(r.translated(-screen->geometry().topLeft()));
+    }
     if (shot.size() != r.size()) {
         // Nothing (or not all) could be read: hand back the monitor's size in black rather than a
         // picture of the wrong size.

@@ -1,10 +1,13 @@
 #include "OverlayWindow.h"
 
+#include "WaylandGlobals.h"
 #include "X11Display.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
+#include <QWindow>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -101,10 +104,23 @@ void ShapeReset(QWidget* window, int kind) {
 } // namespace
 
 void InputShapeSet(QWidget* window, const QImage& shown) {
+    if (window && window->windowHandle() && QtWaylandDisplay()) {
+        // The window's mask becomes its surface's input region. An empty mask means none at all,
+        // the whole surface taking input; one pixel outside the surface, which the compositor
+        // clips away, stands for "nothing".
+        QRegion region = InputMaskRegion(shown, window->windowHandle()->devicePixelRatio());
+        if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+        window->windowHandle()->setMask(region);
+        return;
+    }
     ShapeFromShown(window, shown, ShapeInput);
 }
 
 void InputShapeClear(QWidget* window) {
+    if (window && window->windowHandle() && QtWaylandDisplay()) {
+        window->windowHandle()->setMask(QRegion());
+        return;
+    }
     ShapeReset(window, ShapeInput);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QImage;
+class QRegion;
 class QWidget;
 
 // Pointer input reaches window only where shown (drawn one to one from the window's top-left
@@ -33,3 +34,8 @@ bool IsActiveWindow(QWidget* window);
 // The 1-bit mask of InputShapeSet: one bit per pixel, set where alpha is not 0; rows padded to
 // whole bytes, the leftmost pixel of a byte in its lowest bit.
 void InputMaskBits(const QImage& shown, std::vector<std::uint8_t>& bits);
+
+// The pixels of shown (device pixels) with alpha other than 0 as a region in logical pixels of a
+// display with that device pixel ratio: a logical pixel belongs to it when any device pixel it
+// covers does, so no shown pixel ever lets a click through. Empty when nothing is shown.
+QRegion InputMaskRegion(const QImage& shown, double ratio);

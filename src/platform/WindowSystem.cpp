@@ -2,16 +2,11 @@
 
 #include <QGuiApplication>
 
-void WindowSystemPrepare() {}
+void WindowSystemPrepare() {
+    // Read by Qt's wayland platform when it loads; the xcb platform does not know it.
+    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+}
 
 bool OnWayland() {
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
-
-bool LayerShellAvailable() {
-    return false;
-}
-
-void OverlaySurfacesInstall(QWidget*) {}
-
-void OverlayKeyboardSet(QWidget*, bool) {}

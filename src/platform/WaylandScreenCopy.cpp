@@ -1,0 +1,155 @@
+#include "WaylandScreenCopy.h"
+
+#include "WaylandGlobals.h"
+#include "WaylandProtocols.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+namespace {
+
+// What the compositor tells about one frame.
+struct TFrame {
+    std::uint32_t Format = 0, Width = 0, Height = 0, Stride = 0, Flags = 0;
+    bool Buffer = false, Ready = false, Failed = false;
+};
+
+void FrameBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t w,
+                 std::uint32_t h, std::uint32_t stride) {
+    auto* f = static_cast<TFrame*>(data);
+    *f = {format, w, h, stride, f->Flags, true, f->Ready, f->Failed};
+}
+void FrameFlags(void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+    static_cast<TFrame*>(data)->Flags = flags;
+}
+void FrameReady(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {
+    static_cast<TFrame*>(data)->Ready = true;
+}
+void FrameFailed(void* data, zwlr_screencopy_frame_v1*) {
+    static_cast<TFrame*>(data)->Failed = true;
+}
+void FrameDamage(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t) {}
+void FrameDmabuf(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void FrameBufferDone(void*, zwlr_screencopy_frame_v1*) {}
+
+const wlr::ScreencopyFrameListener FrameListener{&FrameBuffer, &FrameFlags,  &FrameReady,     &FrameFailed,
+                                                 &FrameDamage, &FrameDmabuf, &FrameBufferDone};
+
+// The 32-bit shared-memory formats compositors offer, as the QImage formats with the same bytes.
+// wl_shm's formats are little-endian: ARGB8888 is B, G, R, A in memory, as Qt's ARGB32.
+QImage::Format ImageFormat(std::uint32_t format) {
+    switch (format) {
+    case WL_SHM_FORMAT_ARGB8888:
+    case WL_SHM_FORMAT_XRGB8888:
+        return QImage::Format_RGB32;
+    case WL_SHM_FORMAT_ABGR8888:
+    case WL_SHM_FORMAT_XBGR8888:
+        return QImage::Format_RGBX8888;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+// A shared-memory buffer the compositor copies into, with everything it holds.
+class TShmBuffer {
+public:
+    TShmBuffer(wl_shm* shm, const TFrame& f) : FSize(size_t(f.Stride) * f.Height) {
+        FFd = memfd_create("halvine-screen-copy", MFD_CLOEXEC);
+        if (FFd < 0 || ftruncate(FFd, static_cast<off_t>(FSize)) < 0) return;
+        void* data = mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, 0);
+        if (data == MAP_FAILED) return;
+        FData = static_cast<uchar*>(data);
+        wl_shm_pool* pool = wl_shm_create_pool(shm, FFd, static_cast<std::int32_t>(FSize));
+        FBuffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(f.Width),
+                                            static_cast<std::int32_t>(f.Height),
+                                            static_cast<std::int32_t>(f.Stride), f.Format);
+        wl_shm_pool_destroy(pool);
+    }
+    ~TShmBuffer() {
+        if (FBuffer) wl_buffer_destroy(FBuffer);
+        if (FData) munmap(FData, FSize);
+        if (FFd >= 0) close(FFd);
+    }
+    TShmBuffer(const TShmBuffer&) = delete;
+    TShmBuffer& operator=(const TShmBuffer&) = delete;
+
+    wl_buffer* Buffer() const { return FBuffer; }
+    const uchar* Data() const { return FData; }
+
+private:
+    size_t FSize;
+    int FFd = -1;
+    uchar* FData = nullptr;
+    wl_buffer* FBuffer = nullptr;
+};
+
+struct TFrameCloser {
+    void operator()(zwlr_screencopy_frame_v1* f) const { wlr::ScreencopyFrameDestroy(f); }
+};
+
+} // namespace
+
+bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs) {
+    const TWaylandGlobals* g = WaylandGlobals();
+    if (!g) {
+        why = QStringLiteral("not on Wayland");
+        return false;
+    }
+    if (!g->Screencopy || !g->Shm) {
+        why = QStringLiteral("the compositor offers no screen copy (wlr-screencopy)");
+        return false;
+    }
+    wl_output* output = QtWaylandOutput(screen);
+    if (!output) {
+        why = QStringLiteral("the monitor has no Wayland output");
+        return false;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    TFrame f;
+    // The manager is on our queue, and so is the frame made from it.
+    const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
+        wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output));
+    wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
+    while (!f.Buffer && !f.Failed && !deadline.hasExpired())
+        if (!g->RoundTrip()) break;
+    if (!f.Buffer || f.Failed || f.Width == 0 || f.Height == 0) {
+        why = QStringLiteral("the compositor offered no buffer for the copy");
+        return false;
+    }
+    const QImage::Format format = ImageFormat(f.Format);
+    if (format == QImage::Format_Invalid || f.Stride < f.Width * 4) {
+        why = QStringLiteral("the compositor copies in a pixel format we do not read (0x%1)")
+                  .arg(f.Format, 0, 16);
+        return false;
+    }
+    const TShmBuffer buffer(g->Shm, f);
+    if (!buffer.Buffer()) {
+        why = QStringLiteral("no shared memory for the copy");
+        return false;
+    }
+    wlr::ScreencopyFrameCopy(frame.get(), buffer.Buffer());
+    // The copy is made when the compositor renders the output's next frame.
+    while (!f.Ready && !f.Failed && !deadline.hasExpired()) {
+        if (!g->RoundTrip()) break;
+        if (!f.Ready && !f.Failed) QThread::usleep(500);
+    }
+    if (!f.Ready) {
+        why = f.Failed ? QStringLiteral("the compositor could not copy the output")
+                       : QStringLiteral("the compositor did not copy the output in time");
+        return false;
+    }
+    const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
+                      static_cast<qsizetype>(f.Stride), format);
+    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
+    // anything: the conversion reads it as opaque.
+    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return true;
+}

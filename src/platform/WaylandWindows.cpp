@@ -1,0 +1,264 @@
+#include "WaylandWindows.h"
+
+#include "LayerSurface.h"
+#include "WaylandGlobals.h"
+#include "WindowSystem.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <set>
+
+namespace {
+
+// Watches every event of the application for our top-level widgets being shown, moved, resized and
+// hidden, and keeps a layer surface under each shown one.
+//
+// Qt's wayland platform makes a window's wl_surface when the window is created, destroys it when
+// the window hides and makes a new one on the next show, and attaches a buffer as soon as the
+// window is exposed. A layer surface must be made before the first buffer, so it is made on the
+// widget's Show event, which comes before Qt shows the platform window. A window shown again has no
+// surface at that point: its platform window is made anew, which brings a fresh surface at once.
+class TLayerWindows : public QObject {
+public:
+    explicit TLayerWindows(QWidget* overlay) : QObject(qApp), FOverlay(overlay) {}
+
+    ~TLayerWindows() override {
+        // Still here only when a window outlived the application, and with it Qt's connection:
+        // nothing can be said to the compositor any more.
+        for (auto& [widget, layer] : FLayers)
+            (void)layer.Layer.release();
+    }
+
+    bool LayerShell() const { return FLayerShell; }
+
+    void OverlayKeyboard(QWidget* overlay, bool wanted) {
+        if (overlay != FOverlay) return;
+        FOverlayKeyboard = wanted;
+        if (TLayerSurface* layer = Layer(overlay)) {
+            layer->Keyboard(KeyboardOf(overlay));
+            layer->Commit();
+        }
+    }
+
+    void OffScreen(const std::vector<QWidget*>& windows, bool off) {
+        bool changed = false;
+        for (QWidget* w : windows) {
+            auto it = FLayers.find(w);
+            // One hidden meanwhile remembers it too, for the case it is shown again before the end.
+            if (it == FLayers.end() || it->second.OffScreen == off) continue;
+            it->second.OffScreen = off;
+            if (!it->second.Layer) continue;
+            it->second.Layer->Place(PlaceOf(w));
+            it->second.Layer->Commit();
+            changed = true;
+        }
+        if (const TWaylandGlobals* g = WaylandGlobals(); g && changed) g->RoundTrip();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) WidgetEvent(w, event->type());
+            break;
+        case QEvent::PlatformSurface:
+            // The platform window goes, and its surface with it: the layer surface first.
+            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+                if (auto* window = qobject_cast<QWindow*>(watched))
+                    for (auto& [w, layer] : FLayers)
+                        if (w->windowHandle() == window) layer.Layer.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    struct TWindowLayer {
+        std::unique_ptr<TLayerSurface> Layer;
+        bool OffScreen = false;
+    };
+
+    TLayerSurface* Layer(QWidget* w) {
+        auto it = FLayers.find(w);
+        return it == FLayers.end() ? nullptr : it->second.Layer.get();
+    }
+
+    void WidgetEvent(QWidget* w, QEvent::Type type) {
+        if (w->windowType() == Qt::Desktop) return;
+        if (type == QEvent::Show) return Shown(w);
+        if (type == QEvent::Hide) {
+            if (auto it = FLayers.find(w); it != FLayers.end()) it->second.Layer.reset();
+            return;
+        }
+        TLayerSurface* layer = Layer(w);
+        if (!layer || !w->isVisible()) return;
+        if (w == FOverlay) {
+            // The overlay fills its output; moved onto another output it must be made there.
+            if (type == QEvent::Move && QtWaylandOutput(ScreenOf(w)) != layer->Output()) RemakeLater(w);
+            return;
+        }
+        if (QtWaylandOutput(ScreenOf(w)) != layer->Output()) return RemakeLater(w);
+        const QRect place = PlaceOf(w);
+        if (place != layer->Placed()) {
+            layer->Place(place);
+            layer->Commit();
+        }
+    }
+
+    // The screen the middle of the widget's geometry lies on: Qt's own idea of a window's screen
+    // follows the compositor, which never moves a layer surface.
+    static QScreen* ScreenOf(QWidget* w) {
+        QScreen* s = QGuiApplication::screenAt(w->geometry().center());
+        if (!s && w->windowHandle()) s = w->windowHandle()->screen();
+        return s ? s : QGuiApplication::primaryScreen();
+    }
+
+    QRect PlaceOf(QWidget* w) {
+        auto it = FLayers.find(w);
+        const bool off = it != FLayers.end() && it->second.OffScreen;
+        if (w == FOverlay && !off) return {};
+        const QScreen* s = ScreenOf(w);
+        QRect place = w->geometry().translated(-(s ? s->geometry().topLeft() : QPoint()));
+        // Left of the output by its own width and some: the compositor draws each output's layers
+        // inside that output only.
+        if (off) place.moveLeft(-w->width() - 64 - (s ? s->geometry().width() : 0));
+        return place;
+    }
+
+    TLayerSurface::TKeyboard KeyboardOf(QWidget* w) const {
+        using K = TLayerSurface::TKeyboard;
+        if (w == FOverlay) return FOverlayKeyboard ? K::OnDemand : K::None;
+        // A modal dialog takes the keys at once, so typing goes there without a click first.
+        if (w->isModal()) return K::Exclusive;
+        if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen) return K::None;
+        return K::OnDemand;
+    }
+
+    void Shown(QWidget* w) {
+        QWindow* window = w->windowHandle();
+        if (!window) return;
+        if (!FLayerShell) {
+            if (w == FOverlay) FallbackShow(w);
+            return;
+        }
+        // Without the hint Qt would give the surface a toplevel role of its own when it shows it.
+        if (!(window->flags() & Qt::BypassWindowManagerHint))
+            window->setFlags(window->flags() | Qt::BypassWindowManagerHint);
+        if (!QtWaylandSurface(window)) {
+            window->destroy();
+            window->create();
+        }
+        QScreen* screen = ScreenOf(w);
+        QString why;
+        TWindowLayer& entry = FLayers[w];
+        entry.Layer.reset();
+        entry.Layer = TLayerSurface::Make(QtWaylandSurface(window), QtWaylandOutput(screen), PlaceOf(w),
+                                          KeyboardOf(w), why);
+        if (!entry.Layer) {
+            std::fprintf(stderr, "Halvine3_Dsk: a window of ours cannot go above the others: %s\n",
+                         qPrintable(why));
+            FLayers.erase(w);
+            return;
+        }
+        if (!FWatched.count(w)) {
+            FWatched.insert(w);
+            connect(w, &QObject::destroyed, this, [this, w] {
+                // Its surface is gone already; the layer surface is only an empty shell now.
+                FLayers.erase(w);
+                FWatched.erase(w);
+            });
+        }
+        TLayerSurface* layer = entry.Layer.get();
+        QPointer<QWidget> guard(w);
+        layer->OnClosed = [this, guard] {
+            // The output went away: the compositor will show this surface no more. Made anew on the
+            // output the window's geometry lies on now (Qt moved it, or the program will).
+            if (guard) RemakeLater(guard);
+        };
+        if (w == FOverlay) {
+            layer->OnResize = [guard](QSize size) {
+                if (guard) guard->resize(size);
+            };
+            if (layer->Size() != w->size() && !layer->Size().isEmpty()) w->resize(layer->Size());
+        }
+    }
+
+    // Made anew through a hide and a show, once control is back in the event loop. Only the overlay
+    // and windows that are no dialog: hiding a dialog would end its modal loop.
+    void RemakeLater(QWidget* w) {
+        if (qobject_cast<QDialog*>(w)) return;
+        if (FRemaking.count(w)) return;
+        FRemaking.insert(w);
+        QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(w)] {
+            if (!guard) return;
+            FRemaking.erase(guard.data());
+            if (!guard->isVisible()) return;
+            guard->hide();
+            guard->show();
+        });
+    }
+
+    // No layer shell: an ordinary full-screen window of its output, which the compositor stacks like
+    // any other.
+    void FallbackShow(QWidget* w) {
+        QWindow* window = w->windowHandle();
+        window->setFlags(window->flags() & ~Qt::BypassWindowManagerHint);
+        window->setScreen(ScreenOf(w));
+        window->setWindowStates(Qt::WindowFullScreen);
+        static bool said = false;
+        if (!said)
+            std::fprintf(stderr, "Halvine3_Dsk: this compositor offers no wlr-layer-shell: the overlay is an "
+                                 "ordinary full-screen window that other windows can cover, and the desktop "
+                                 "picture needs wlr-screencopy\n");
+        said = true;
+    }
+
+    QWidget* FOverlay;
+    bool FOverlayKeyboard = false;
+    bool FLayerShell = WaylandGlobals() && WaylandGlobals()->LayerShell;
+    std::map<QWidget*, TWindowLayer> FLayers;
+    std::set<QWidget*> FWatched;
+    std::set<QWidget*> FRemaking;
+};
+
+TLayerWindows* Windows = nullptr;
+
+} // namespace
+
+void OverlaySurfacesInstall(QWidget* overlay) {
+    if (Windows || !QtWaylandDisplay()) return;
+    Windows = new TLayerWindows(overlay);
+    qApp->installEventFilter(Windows);
+    QObject::connect(Windows, &QObject::destroyed, [] { Windows = nullptr; });
+}
+
+void OverlayKeyboardSet(QWidget* overlay, bool wanted) {
+    if (Windows) Windows->OverlayKeyboard(overlay, wanted);
+}
+
+bool LayerShellAvailable() {
+    const TWaylandGlobals* g = WaylandGlobals();
+    return g && g->LayerShell;
+}
+
+bool WaylandLayersActive() {
+    return Windows && Windows->LayerShell();
+}
+
+void WaylandWindowsOffScreen(const std::vector<QWidget*>& windows, bool off) {
+    if (Windows) Windows->OffScreen(windows, off);
+}
