@@ -33,6 +33,9 @@ public:
     void Place(const QRect& place);
     void Keyboard(TKeyboard keyboard);
     void Commit();
+    // Puts the surface below the others of its layer, where the compositor stacks surfaces of one
+    // layer by age: out of the layer and back in, each change committed.
+    void Lower();
 
     wl_output* Output() const { return FOutput; }
     QRect Placed() const { return FPlace; }

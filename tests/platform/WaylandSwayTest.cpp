@@ -48,7 +48,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     return true;
 }
 
-QString Run(const QString& program, const QStringList& args) {
+QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     p.waitForFinished(10000);
@@ -56,14 +56,14 @@ QString Run(const QString& program, const QStringList& args) {
 }
 
 void Sway(const QString& command) {
-    Run(QStringLiteral("swaymsg"), {command});
+    RunTool(QStringLiteral("swaymsg"), {command});
 }
 
 // What the compositor shows on an output, read with an independent tool.
 QImage Shot(const QString& output) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
-    Run(QStringLiteral("grim"), {QStringLiteral("-o"), output, file});
+    RunTool(QStringLiteral("grim"), {QStringLiteral("-o"), output, file});
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -97,18 +97,24 @@ constexpr QRgb OverlayColour = 0xFF20C040;
 constexpr QRgb DialogColour = 0xFFC02080;
 constexpr QRgb Background = 0xFF305070; // the bed's output background
 
+// The overlay of a run is made once, as the program makes it: the filter learns it at install.
 class WaylandSway : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         if (!OnWayland()) return;
-        static bool installed = false;
-        FOverlay = std::make_unique<TFilled>(OverlayColour, Qt::Window | Qt::FramelessWindowHint |
-                                                                Qt::X11BypassWindowManagerHint);
-        // The overlay of a run is made once; the filter learns it at install.
-        if (!installed) OverlaySurfacesInstall(FOverlay.get());
-        installed = true;
+        Overlay = new TFilled(OverlayColour, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        OverlaySurfacesInstall(Overlay);
     }
-    std::unique_ptr<TFilled> FOverlay;
+    static void TearDownTestSuite() {
+        delete Overlay;
+        Overlay = nullptr;
+    }
+    void SetUp() override { FOverlay = Overlay; }
+    void TearDown() override {
+        if (FOverlay) FOverlay->hide();
+    }
+    static inline TFilled* Overlay = nullptr;
+    TFilled* FOverlay = nullptr;
 };
 
 TEST_F(WaylandSway, OverlayCoversItsOutputAboveAllAndFollowsItsSize) {
@@ -128,4 +134,130 @@ TEST_F(WaylandSway, OverlayCoversItsOutputAboveAllAndFollowsItsSize) {
     Sway(QStringLiteral("output HEADLESS-1 mode 1280x720"));
     EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == QSize(1280, 720); }));
 }
+
+// An output of the bed's own, left of nothing: to the right of HEADLESS-1.
+class TSecondOutput {
+public:
+    TSecondOutput() {
+        const QStringList before = Names();
+        Sway(QStringLiteral("create_output"));
+        for (const QString& name : Names())
+            if (!before.contains(name)) FName = name;
+        Sway(QStringLiteral("output %1 mode 800x600 position 1280 0").arg(FName));
+        WaitFor([&] { return ScreenNamed(FName) && ScreenNamed(FName)->geometry().width() == 800; });
+    }
+    // Disabling is what the compositor does when a monitor is unplugged: its output goes.
+    ~TSecondOutput() { Sway(QStringLiteral("output %1 disable").arg(FName)); }
+    QString Name() const { return FName; }
+
+private:
+    static QStringList Names() {
+        QStringList names;
+        for (const QString& line : RunTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_outputs")})
+                                       .split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("\"name\""))) names << line.section(QLatin1Char('"'), 3, 3);
+        return names;
+    }
+    QString FName;
+};
+
+TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutputAndBackWhenThatOneGoes) {
+    REQUIRE_WAYLAND();
+    QScreen* first = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(first);
+    FOverlay->setGeometry(first->geometry());
+    FOverlay->show();
+    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    {
+        const TSecondOutput second;
+        QScreen* screen = ScreenNamed(second.Name());
+        ASSERT_TRUE(screen);
+        FOverlay->setGeometry(screen->geometry());
+        EXPECT_TRUE(ShowsAt(second.Name(), QPoint(799, 599), OverlayColour));
+        EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), Background));
+        EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == QSize(800, 600); }));
+    }
+    // Its output gone, the overlay is made again on the one that is left.
+    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    EXPECT_TRUE(FOverlay->isVisible());
+}
+
+TEST_F(WaylandSway, DialogsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShownAgain) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    TFilled dialog(DialogColour, Qt::Dialog);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 120), QSize(200, 150)));
+    const QString out = QStringLiteral("HEADLESS-1");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "shown again" : "shown first");
+        dialog.show();
+        WaitFor([] { return false; }, 500);
+        fprintf(stderr, "DEBUG geometry %d %d %d %d\n", dialog.x(), dialog.y(), dialog.width(), dialog.height());
+        Shot(out).save(QStringLiteral("/tmp/w18a-sway/dlg.png"));
+        EXPECT_TRUE(ShowsAt(out, QPoint(101, 121), DialogColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(299, 269), DialogColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(99, 119), OverlayColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(300, 270), OverlayColour));
+        dialog.hide();
+        EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
+    }
+    dialog.show();
+    dialog.move(screen->geometry().topLeft() + QPoint(500, 300));
+    EXPECT_TRUE(ShowsAt(out, QPoint(510, 310), DialogColour));
+    EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
+}
+
+TEST_F(WaylandSway, AModalDialogTakesTheKeysAtOnce) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(200, 200), QSize(300, 80)));
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); })) << "the dialog never got the keyboard";
+    // Without the delay the tool's first key is lost.
+    RunTool(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("100"), QStringLiteral("abc")});
+    EXPECT_TRUE(WaitFor([&] { return edit->text() == QLatin1String("abc"); })) << edit->text().toStdString();
+}
+
+TEST_F(WaylandSway, TheDesktopPictureShowsTheOutputWithoutOurWindowsWhileTheyAreOffScreen) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    TFilled dialog(DialogColour, Qt::Dialog);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 100), QSize(100, 100)));
+    dialog.show();
+    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(150, 150), DialogColour));
+    MonitorsEnum();
+    int index = -1;
+    for (int i = 0; i < MonitorCount; ++i)
+        if (MonitorScreen(i) == screen) index = i;
+    ASSERT_GE(index, 0);
+    const QSize device = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    QImage picture;
+    MonitorCapture(index, picture);
+    ASSERT_EQ(picture.size(), device);
+    EXPECT_EQ(picture.pixel(10, 10), OverlayColour);
+    EXPECT_EQ(picture.pixel(150, 150), DialogColour);
+    {
+        const TWindowsOffScreen off({FOverlay, &dialog});
+        MonitorCapture(index, picture);
+        EXPECT_EQ(picture.pixel(10, 10), Background);
+        EXPECT_EQ(picture.pixel(150, 150), Background);
+        EXPECT_EQ(picture.pixel(device.width() - 1, device.height() - 1), Background);
+    }
+    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(150, 150), DialogColour));
+}
+
 } // namespace
