@@ -83,6 +83,13 @@ void TLayerSurface::Commit() {
     if (wl_display* d = QtWaylandDisplay()) wl_display_flush(d);
 }
 
+void TLayerSurface::KeyboardTake() {
+    Keyboard(TKeyboard::Exclusive);
+    wl_surface_commit(FSurface);
+    Keyboard(TKeyboard::OnDemand);
+    Commit();
+}
+
 void TLayerSurface::Lower() {
     // set_layer came with version 2.
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FLayer)) < 2) return;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <QDialog>
 #include <QGuiApplication>
+#include <qpa/qplatformwindow.h>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformwindow.h>
 #include <set>
 
 namespace {
@@ -67,8 +67,14 @@ public:
         if (overlay != FOverlay) return;
         FOverlayKeyboard = wanted;
         if (TLayerSurface* layer = Layer(overlay)) {
-            layer->Keyboard(KeyboardOf(overlay));
-            layer->Commit();
+            // Drawing starts from a key the compositor bound, or from our toolbar: either way the
+            // keys should reach the overlay at once, not after a click.
+            if (wanted) {
+                layer->KeyboardTake();
+            } else {
+                layer->Keyboard(KeyboardOf(overlay));
+                layer->Commit();
+            }
         }
     }
 
@@ -141,6 +147,12 @@ private:
         if (type == QEvent::Show) return Shown(w);
         if (type == QEvent::Hide) {
             if (auto it = FLayers.find(w); it != FLayers.end()) it->second.Layer.reset();
+            // The compositor gives the focus a closed modal dialog had to the last window of another
+            // program; while drawing, the overlay takes it back.
+            if (w != FOverlay && w->isModal() && FOverlayKeyboard)
+                QTimer::singleShot(0, this, [this] {
+                    if (TLayerSurface* overlay = Layer(FOverlay)) overlay->KeyboardTake();
+                });
             return;
         }
         TLayerSurface* layer = Layer(w);
@@ -208,7 +220,8 @@ private:
             // buffer only when it paints, on an expose event that waits in the queue: the role is
             // given once Qt says the window is visible, with the geometry the program settled on.
             connect(window, &QWindow::visibleChanged, this, [this, w, window](bool visible) {
-                if (visible && w->windowHandle() == window && !Layer(w) && QtWaylandSurface(window)) Attach(w);
+                if (visible && w->windowHandle() == window && !Layer(w) && QtWaylandSurface(window))
+                    Attach(w);
             });
             connect(window, &QObject::destroyed, this, [this, window] { FWindows.erase(window); });
             connect(w, &QObject::destroyed, this, [this, w] {
@@ -228,7 +241,8 @@ private:
                     if (guard && guard->isVisible() && !Layer(guard)) Attach(guard);
                 },
                 [this, guard] {
-                    if (auto it = FLayers.find(guard.data()); guard && it != FLayers.end()) it->second.Layer.reset();
+                    if (auto it = FLayers.find(guard.data()); guard && it != FLayers.end())
+                        it->second.Layer.reset();
                 });
         }
     }

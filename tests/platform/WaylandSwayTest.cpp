@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -51,7 +52,9 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    // Our events keep flowing meanwhile: a tool that types needs us to take the keyboard the seat
+    // gains for it while it runs.
+    WaitFor([&] { return p.waitForFinished(5); }, 10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -83,15 +86,23 @@ QScreen* ScreenNamed(const QString& name) {
     return nullptr;
 }
 
-// A window filled with one colour.
+// A window filled with one colour that writes down the keys it gets.
 class TFilled : public QWidget {
 public:
     TFilled(QRgb colour, Qt::WindowFlags flags) : QWidget(nullptr, flags), FColour(colour) {}
     QRgb FColour;
+    QString FTyped;
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(FColour)); }
+    void keyPressEvent(QKeyEvent* e) override { FTyped += e->text(); }
 };
+
+// Types text with a virtual keyboard (the bed's seat has none of its own).
+void Type(const QString& text) {
+    // Without the delay the tool's first key is lost.
+    RunTool(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("100"), text});
+}
 
 constexpr QRgb OverlayColour = 0xFF20C040;
 constexpr QRgb DialogColour = 0xFFC02080;
@@ -102,7 +113,8 @@ class WaylandSway : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!OnWayland()) return;
-        Overlay = new TFilled(OverlayColour, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        Overlay =
+            new TFilled(OverlayColour, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         OverlaySurfacesInstall(Overlay);
     }
     static void TearDownTestSuite() {
@@ -135,50 +147,38 @@ TEST_F(WaylandSway, OverlayCoversItsOutputAboveAllAndFollowsItsSize) {
     EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == QSize(1280, 720); }));
 }
 
-// An output of the bed's own, left of nothing: to the right of HEADLESS-1.
-class TSecondOutput {
-public:
-    TSecondOutput() {
-        const QStringList before = Names();
+// A second output: the bed's, or one made for the test. sway 1.7 cannot take a headless output away
+// again (disabling it fails), so one made stays for the tests after.
+QScreen* SecondScreen() {
+    const auto other = [] {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() != QLatin1String("HEADLESS-1")) return s;
+        return static_cast<QScreen*>(nullptr);
+    };
+    if (!other()) {
         Sway(QStringLiteral("create_output"));
-        for (const QString& name : Names())
-            if (!before.contains(name)) FName = name;
-        Sway(QStringLiteral("output %1 mode 800x600 position 1280 0").arg(FName));
-        WaitFor([&] { return ScreenNamed(FName) && ScreenNamed(FName)->geometry().width() == 800; });
+        WaitFor([&] { return other() != nullptr; });
+        if (other()) Sway(QStringLiteral("output %1 mode 800x600 position 1280 0").arg(other()->name()));
+        WaitFor([&] { return other() && other()->geometry() == QRect(1280, 0, 800, 600); });
     }
-    // Disabling is what the compositor does when a monitor is unplugged: its output goes.
-    ~TSecondOutput() { Sway(QStringLiteral("output %1 disable").arg(FName)); }
-    QString Name() const { return FName; }
+    return other();
+}
 
-private:
-    static QStringList Names() {
-        QStringList names;
-        for (const QString& line : RunTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_outputs")})
-                                       .split(QLatin1Char('\n')))
-            if (line.contains(QLatin1String("\"name\""))) names << line.section(QLatin1Char('"'), 3, 3);
-        return names;
-    }
-    QString FName;
-};
-
-TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutputAndBackWhenThatOneGoes) {
+TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutput) {
     REQUIRE_WAYLAND();
     QScreen* first = ScreenNamed(QStringLiteral("HEADLESS-1"));
-    ASSERT_TRUE(first);
+    QScreen* second = SecondScreen();
+    ASSERT_TRUE(first && second);
     FOverlay->setGeometry(first->geometry());
     FOverlay->show();
-    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
-    {
-        const TSecondOutput second;
-        QScreen* screen = ScreenNamed(second.Name());
-        ASSERT_TRUE(screen);
-        FOverlay->setGeometry(screen->geometry());
-        EXPECT_TRUE(ShowsAt(second.Name(), QPoint(799, 599), OverlayColour));
-        EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), Background));
-        EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == QSize(800, 600); }));
-    }
-    // Its output gone, the overlay is made again on the one that is left.
-    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    ASSERT_TRUE(ShowsAt(first->name(), QPoint(10, 10), OverlayColour));
+    const QSize size = second->geometry().size();
+    FOverlay->setGeometry(second->geometry());
+    EXPECT_TRUE(ShowsAt(second->name(), QPoint(size.width() - 1, size.height() - 1), OverlayColour));
+    EXPECT_TRUE(ShowsAt(first->name(), QPoint(10, 10), Background));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == size; }));
+    FOverlay->setGeometry(first->geometry());
+    EXPECT_TRUE(ShowsAt(first->name(), QPoint(10, 10), OverlayColour));
     EXPECT_TRUE(FOverlay->isVisible());
 }
 
@@ -194,9 +194,6 @@ TEST_F(WaylandSway, DialogsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShow
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "shown again" : "shown first");
         dialog.show();
-        WaitFor([] { return false; }, 500);
-        fprintf(stderr, "DEBUG geometry %d %d %d %d\n", dialog.x(), dialog.y(), dialog.width(), dialog.height());
-        Shot(out).save(QStringLiteral("/tmp/w18a-sway/dlg.png"));
         EXPECT_TRUE(ShowsAt(out, QPoint(101, 121), DialogColour));
         EXPECT_TRUE(ShowsAt(out, QPoint(299, 269), DialogColour));
         EXPECT_TRUE(ShowsAt(out, QPoint(99, 119), OverlayColour));
@@ -210,22 +207,47 @@ TEST_F(WaylandSway, DialogsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShow
     EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
 }
 
-TEST_F(WaylandSway, AModalDialogTakesTheKeysAtOnce) {
+// The keys reach the overlay as soon as drawing starts and never in pass-through; a modal dialog
+// takes them while it is open and hands them back to the overlay when it closes.
+TEST_F(WaylandSway, KeysGoToTheOverlayWhileDrawingAndToAModalDialogWhileItIsOpen) {
     REQUIRE_WAYLAND();
     QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
     ASSERT_TRUE(screen);
     FOverlay->setGeometry(screen->geometry());
     FOverlay->show();
+    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    FOverlay->FTyped.clear();
+    OverlayKeyboardSet(FOverlay, true);
+    Type(QStringLiteral("ab"));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->FTyped == QLatin1String("ab"); }))
+        << FOverlay->FTyped.toStdString();
+
     QDialog dialog;
     auto* edit = new QLineEdit(&dialog);
     (new QVBoxLayout(&dialog))->addWidget(edit);
     dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(200, 200), QSize(300, 80)));
     dialog.setModal(true);
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); })) << "the dialog never got the keyboard";
-    // Without the delay the tool's first key is lost.
-    RunTool(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("100"), QStringLiteral("abc")});
-    EXPECT_TRUE(WaitFor([&] { return edit->text() == QLatin1String("abc"); })) << edit->text().toStdString();
+    Type(QStringLiteral("cde"));
+    EXPECT_TRUE(WaitFor([&] { return edit->text() == QLatin1String("cde"); })) << edit->text().toStdString();
+    dialog.hide();
+    Type(QStringLiteral("f"));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->FTyped == QLatin1String("abf"); }))
+        << FOverlay->FTyped.toStdString();
+
+    // In pass-through the keys go to the application below: a terminal here.
+    QProcess below;
+    below.start(QStringLiteral("foot"), {QStringLiteral("sleep"), QStringLiteral("30")});
+    ASSERT_TRUE(WaitFor([] {
+        return RunTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")})
+            .contains(QLatin1String("\"app_id\": \"foot\""));
+    }));
+    OverlayKeyboardSet(FOverlay, false);
+    Type(QStringLiteral("g"));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(FOverlay->FTyped, QLatin1String("abf"));
+    below.kill();
+    below.waitForFinished();
 }
 
 TEST_F(WaylandSway, TheDesktopPictureShowsTheOutputWithoutOurWindowsWhileTheyAreOffScreen) {
