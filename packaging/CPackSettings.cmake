@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR NORVALE)
 set(CPACK_PACKAGE_CONTACT "NORVALE <dev@halvine.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw on a transparent layer over the desktop")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A screen-annotation overlay for X11 desktops. A borderless, transparent
+    "A screen-annotation overlay for X11 and Wayland desktops. A borderless, transparent
 window lies over one monitor and you draw over whatever it shows: pens,
 highlighter markers, arrows, shapes, an eraser, a laser pointer and selections
 you can move, scale and rotate, with undo and redo. A key switches between
@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://halvine.example.org/dezora/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's wayland platform is a plug-in the binary does not link: without it the program runs through
+# Xwayland, where it cannot lie above native windows.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -10,9 +10,11 @@
 #include "uFrmMain.h"
 #include "uFrmSetup.h"
 #include "uFrmSplash.h"
+#include "WaylandNotice.h"
+#include "WindowSystem.h"
 
-#include <malloc.h>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,7 @@ int OverlayRun(int argc, char** argv, const std::vector<TRemoteCommand>& AComman
     // handle them must not be merged into one, or quick strokes lose their corners. Handling a move
     // only stores its point; the preview is drawn once per batch anyway.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    WindowSystemPrepare();
     QApplication app(argc, argv);
     // Commands that come while the splash shows wait for the window, after this start's own.
     TInstanceServer server;
@@ -52,6 +55,10 @@ int OverlayRun(int argc, char** argv, const std::vector<TRemoteCommand>& AComman
     // The dialogs belong to the overlay so that they stay above it.
     FrmSetup = new TFrmSetup(FrmMain);
     FrmAbout = new TFrmAbout(FrmMain);
+    OverlaySurfacesInstall(FrmMain);
+    if (OnWayland())
+        std::fprintf(stderr, "Halvine3_Dsk: %s\n",
+                     WaylandBindingNotice(SetupValues.ModeKey).toLocal8Bit().constData());
     FrmMain->JournalStart();
     FrmMain->show();
     server.SetReady(FrmMain);

@@ -143,6 +143,10 @@ void TFrmMain::ComponentsCreate() {
                                  QStringLiteral("PDF File (*.pdf)")});
     SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().constFirst());
     SaveDialog1->setSizeGripEnabled(true);
+    // A desktop's own file dialog is another program's window: the overlay would cover it. Ours
+    // stays above the overlay like every other window of ours.
+    for (QFileDialog* d : {OpenDialog1, SaveDialog1})
+        d->setOption(QFileDialog::DontUseNativeDialog);
 
     // Qt learns of monitors that come, go or change from the server; the window follows at once.
     const auto follow = [this] { QTimer::singleShot(0, this, [this] { MonitorsFollow(true); }); };

@@ -10,6 +10,7 @@
 #include "OverlayStacking.h"
 #include "OverlayWindow.h"
 #include "SetupStore.h"
+#include "WindowSystem.h"
 #include "uDZ3WebBtn.h"
 #include "uDZImage.h"
 
@@ -74,6 +75,7 @@ void TFrmMain::DzModeSet(int AMode) {
     // Drawing took the keys (a click on the overlay); pass-through gives them back to the
     // application the user was in.
     if (DzMode == 0) FocusGiveBack(AllOurWindows());
+    OverlayKeyboardSet(this, DzMode != 0);
 }
 
 void TFrmMain::DesktopOpen() {

@@ -56,7 +56,8 @@ void HooksInstall() {
     else
         why = QStringLiteral("the window system is not X11 (%1)").arg(QGuiApplication::platformName());
     if (!Backend) {
-        static bool told = false;
+        // On Wayland this is how it must be; the program says there which key binding to add.
+        static bool told = QGuiApplication::platformName() == QLatin1String("wayland");
         if (!std::exchange(told, true))
             std::fprintf(stderr,
                          "Global keys are limited: %s; keys and buttons are seen only while this program has "

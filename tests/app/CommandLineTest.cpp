@@ -1,6 +1,7 @@
 // The command line: commands in order with their arguments checked and file names made absolute,
 // Qt's own options left to Qt, and every kind of wrong line refused with a message.
 #include "CommandLine.h"
+#include "WaylandNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,20 @@ TEST(CommandLine, OverTheBusFileNamesMustBeAbsolute) {
     QString absolute = QStringLiteral("/tmp/./a.png");
     EXPECT_TRUE(RemoteArgCheck(Save, absolute, {}).isEmpty());
     EXPECT_EQ(absolute, QStringLiteral("/tmp/a.png"));
+}
+
+// On Wayland the compositor binds the mode key: the line said at start names the key of the
+// settings the way compositors spell keys.
+TEST(CommandLine, WaylandBindingNamesTheModeKey) {
+    const std::vector<std::pair<int, const char*>> cases{
+        {0, "bindsym Escape exec Halvine3_Dsk --toggle"},  // no key: Escape is suggested
+        {1, "bindsym Escape exec Halvine3_Dsk --toggle"},  // "ESC"
+        {2, "bindsym F1 exec Halvine3_Dsk --toggle"},      // the first function key
+        {13, "bindsym F12 exec Halvine3_Dsk --toggle"},    // the last one
+        {99, "bindsym Escape exec Halvine3_Dsk --toggle"}, // a damaged setting
+    };
+    for (const auto& [modeKey, line] : cases) {
+        EXPECT_EQ(WaylandBindingLine(modeKey), QLatin1String(line)) << modeKey;
+        EXPECT_TRUE(WaylandBindingNotice(modeKey).contains(QLatin1String(line))) << modeKey;
+    }
 }

@@ -1,7 +1,8 @@
-# Sourced by test.sh: the X server set-ups the end-to-end tests run on, one per kind of desktop
-# people have. A test executable declares the beds it runs on (halvine_test ... BEDS name ...);
-# run_bed starts that set-up on a server of its own, runs the tests labelled for it there and
-# stops it again. Tests learn which bed they are on from HALVINE_BED.
+# Sourced by test.sh, after scripts/xserver.sh and scripts/sway.sh: the set-ups the end-to-end
+# tests run on, one per kind of desktop people have. A test executable declares the beds it runs
+# on (halvine_test ... BEDS name ...); run_bed starts that set-up on a server of its own, runs
+# the tests labelled for it there and stops it again. Tests learn which bed they are on from
+# HALVINE_BED.
 #
 #   lab            Xvfb 1920x1080 with xcompmgr, no window manager (the shared server)
 #   openbox        openbox with xcompmgr
@@ -9,7 +10,8 @@
 #   bare           no window manager and no compositing manager
 #   dpi144/dpi192  xcompmgr, Xft.dpi 144 (150 %) or 192 (200 %)
 #   kbd-fr/kbd-de  xcompmgr, French AZERTY or German QWERTZ keyboard
-BEDS=(openbox openbox-bare bare dpi144 dpi192 kbd-fr kbd-de)
+#   sway           no X server: a headless sway (Wayland) of scripts/sway.sh with two outputs
+BEDS=(openbox openbox-bare bare dpi144 dpi192 kbd-fr kbd-de sway)
 
 bed_options() {
   case $1 in
@@ -21,6 +23,7 @@ bed_options() {
     dpi192) echo "--dpi 192" ;;
     kbd-fr) echo "--layout fr" ;;
     kbd-de) echo "--layout de" ;;
+    sway) echo "" ;;
     *) echo "unknown bed $1" >&2; return 2 ;;
   esac
 }
@@ -36,9 +39,13 @@ run_bed() {
   grep -Eq "^ *bed:(.*:)?${name}:" <<<"$BED_LABELS" || return 0
   echo "=== Tests on the '${name}' desktop"
   local status=0
-  # shellcheck disable=SC2086
-  start_xserver 1920 1080 $options || return 1
+  if [ "$name" = sway ]; then
+    start_sway || return 1
+  else
+    # shellcheck disable=SC2086
+    start_xserver 1920 1080 $options || return 1
+  fi
   HALVINE_BED=$name ctest --test-dir "${BUILD_DIR:-build}" -L "^bed:(.*:)?${name}:" "$@" || status=$?
-  stop_xserver
+  if [ "$name" = sway ]; then stop_sway; else stop_xserver; fi
   return $status
 }
