@@ -83,6 +83,22 @@ void TLayerSurface::Commit() {
     if (wl_display* d = QtWaylandDisplay()) wl_display_flush(d);
 }
 
+void TLayerSurface::KeyboardTake() {
+    Keyboard(TKeyboard::Exclusive);
+    wl_surface_commit(FSurface);
+    Keyboard(TKeyboard::OnDemand);
+    Commit();
+}
+
+void TLayerSurface::Lower() {
+    // set_layer came with version 2.
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FLayer)) < 2) return;
+    wlr::LayerSurfaceLayer(FLayer, wlr::LayerTop);
+    wl_surface_commit(FSurface);
+    wlr::LayerSurfaceLayer(FLayer, wlr::LayerOverlay);
+    Commit();
+}
+
 void TLayerSurface::Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t w,
                               std::uint32_t h) {
     auto* self = static_cast<TLayerSurface*>(data);

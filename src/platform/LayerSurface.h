@@ -33,6 +33,12 @@ public:
     void Place(const QRect& place);
     void Keyboard(TKeyboard keyboard);
     void Commit();
+    // Takes the keyboard focus now and keeps it on demand: a surface on demand gets the focus only
+    // on a click, but keeps what it has. Committed.
+    void KeyboardTake();
+    // Puts the surface below the others of its layer, where the compositor stacks surfaces of one
+    // layer by age: out of the layer and back in, each change committed.
+    void Lower();
 
     wl_output* Output() const { return FOutput; }
     QRect Placed() const { return FPlace; }

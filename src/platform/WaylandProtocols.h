@@ -90,6 +90,9 @@ inline void LayerSurfaceKeyboard(zwlr_layer_surface_v1* s, std::uint32_t interac
 inline void LayerSurfaceAckConfigure(zwlr_layer_surface_v1* s, std::uint32_t serial) {
     LayerSurfaceRequest(s, 6, serial);
 }
+inline void LayerSurfaceLayer(zwlr_layer_surface_v1* s, std::uint32_t layer) {
+    LayerSurfaceRequest(s, 8, layer);
+}
 inline void LayerSurfaceDestroy(zwlr_layer_surface_v1* s) {
     auto* proxy = reinterpret_cast<wl_proxy*>(s);
     wl_proxy_marshal_flags(proxy, 7, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);

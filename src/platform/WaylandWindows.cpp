@@ -5,10 +5,12 @@
 #include "WindowSystem.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <QDialog>
 #include <QGuiApplication>
+#include <qpa/qplatformwindow.h>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QScreen>
@@ -18,6 +20,27 @@
 #include <set>
 
 namespace {
+
+// Hears a platform window of Qt's wayland platform make and destroy its wl_surface.
+class TSurfaceWatch : public QObject {
+    Q_OBJECT
+public:
+    TSurfaceWatch(QObject* platformWindow, std::function<void()> created, std::function<void()> destroyed)
+        : QObject(platformWindow), FCreated(std::move(created)), FDestroyed(std::move(destroyed)) {
+        if (!connect(platformWindow, SIGNAL(wlSurfaceCreated()), this, SLOT(Created())) ||
+            !connect(platformWindow, SIGNAL(wlSurfaceDestroyed()), this, SLOT(Destroyed())))
+            std::fprintf(stderr, "Halvine3_Dsk: this Qt does not tell when a window's surface is made: "
+                                 "a window shown again may stay below others\n");
+    }
+
+private slots:
+    void Created() { FCreated(); }
+    void Destroyed() { FDestroyed(); }
+
+private:
+    std::function<void()> FCreated;
+    std::function<void()> FDestroyed;
+};
 
 // Watches every event of the application for our top-level widgets being shown, moved, resized and
 // hidden, and keeps a layer surface under each shown one.
@@ -44,8 +67,14 @@ public:
         if (overlay != FOverlay) return;
         FOverlayKeyboard = wanted;
         if (TLayerSurface* layer = Layer(overlay)) {
-            layer->Keyboard(KeyboardOf(overlay));
-            layer->Commit();
+            // Drawing starts from a key the compositor bound, or from our toolbar: either way the
+            // keys should reach the overlay at once, not after a click.
+            if (wanted) {
+                layer->KeyboardTake();
+            } else {
+                layer->Keyboard(KeyboardOf(overlay));
+                layer->Commit();
+            }
         }
     }
 
@@ -70,7 +99,10 @@ public:
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) WidgetEvent(w, event->type());
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) {
+                if (event->type() == QEvent::Move && event->spontaneous() && Kept(w)) break;
+                WidgetEvent(w, event->type());
+            }
             break;
         case QEvent::PlatformSurface:
             // The platform window goes, and its surface with it: the layer surface first.
@@ -90,7 +122,20 @@ private:
     struct TWindowLayer {
         std::unique_ptr<TLayerSurface> Layer;
         bool OffScreen = false;
+        // Where the program put the window, in global logical pixels.
+        QPoint Wanted;
     };
+
+    // Qt puts a window without a shell role at the origin of its screen when it shows it, and says
+    // so by a move of its own; the program's place for it is kept.
+    bool Kept(QWidget* w) {
+        auto it = FLayers.find(w);
+        if (w == FOverlay || it == FLayers.end() || !it->second.Layer) return false;
+        const QPoint wanted = it->second.Wanted;
+        if (w->pos() == wanted) return false;
+        QTimer::singleShot(0, w, [w, wanted] { w->move(wanted); });
+        return true;
+    }
 
     TLayerSurface* Layer(QWidget* w) {
         auto it = FLayers.find(w);
@@ -102,6 +147,12 @@ private:
         if (type == QEvent::Show) return Shown(w);
         if (type == QEvent::Hide) {
             if (auto it = FLayers.find(w); it != FLayers.end()) it->second.Layer.reset();
+            // The compositor gives the focus a closed modal dialog had to the last window of another
+            // program; while drawing, the overlay takes it back.
+            if (w != FOverlay && w->isModal() && FOverlayKeyboard)
+                QTimer::singleShot(0, this, [this] {
+                    if (TLayerSurface* overlay = Layer(FOverlay)) overlay->KeyboardTake();
+                });
             return;
         }
         TLayerSurface* layer = Layer(w);
@@ -112,6 +163,7 @@ private:
             return;
         }
         if (QtWaylandOutput(ScreenOf(w)) != layer->Output()) return RemakeLater(w);
+        FLayers[w].Wanted = w->pos();
         const QRect place = PlaceOf(w);
         if (place != layer->Placed()) {
             layer->Place(place);
@@ -155,13 +207,48 @@ private:
             if (w == FOverlay) FallbackShow(w);
             return;
         }
-        // Without the hint Qt would give the surface a toplevel role of its own when it shows it.
+        // Without the hint Qt gives the surface a toplevel role of its own when it shows it. The
+        // widget keeps its flags too, or it hands the old ones to its window again; set quietly,
+        // since setting them the ordinary way would hide the widget being shown.
+        if (!(w->windowFlags() & Qt::BypassWindowManagerHint))
+            w->overrideWindowFlags(w->windowFlags() | Qt::BypassWindowManagerHint);
         if (!(window->flags() & Qt::BypassWindowManagerHint))
             window->setFlags(window->flags() | Qt::BypassWindowManagerHint);
-        if (!QtWaylandSurface(window)) {
-            window->destroy();
-            window->create();
+        if (!FWindows.count(window)) {
+            FWindows.insert(window);
+            // The first surface is there from the window's creation on, and Qt attaches the first
+            // buffer only when it paints, on an expose event that waits in the queue: the role is
+            // given once Qt says the window is visible, with the geometry the program settled on.
+            connect(window, &QWindow::visibleChanged, this, [this, w, window](bool visible) {
+                if (visible && w->windowHandle() == window && !Layer(w) && QtWaylandSurface(window))
+                    Attach(w);
+            });
+            connect(window, &QObject::destroyed, this, [this, window] { FWindows.erase(window); });
+            connect(w, &QObject::destroyed, this, [this, w] {
+                // Its surface is gone already; the layer surface is only an empty shell now.
+                FLayers.erase(w);
+            });
         }
+        // Shown again, the window gets a new surface only inside Qt's show, after visibleChanged.
+        // Qt's platform window tells when, by signals its class has in Qt 6.4, connected by name
+        // as the class is Qt's own; emitted at once, before anything is drawn on the surface.
+        auto* platform = dynamic_cast<QObject*>(window->handle());
+        if (platform && !platform->findChild<TSurfaceWatch*>()) {
+            QPointer<QWidget> guard(w);
+            new TSurfaceWatch(
+                platform,
+                [this, guard] {
+                    if (guard && guard->isVisible() && !Layer(guard)) Attach(guard);
+                },
+                [this, guard] {
+                    if (auto it = FLayers.find(guard.data()); guard && it != FLayers.end())
+                        it->second.Layer.reset();
+                });
+        }
+    }
+
+    void Attach(QWidget* w) {
+        QWindow* window = w->windowHandle();
         QScreen* screen = ScreenOf(w);
         QString why;
         TWindowLayer& entry = FLayers[w];
@@ -171,17 +258,9 @@ private:
         if (!entry.Layer) {
             std::fprintf(stderr, "Halvine3_Dsk: a window of ours cannot go above the others: %s\n",
                          qPrintable(why));
-            FLayers.erase(w);
             return;
         }
-        if (!FWatched.count(w)) {
-            FWatched.insert(w);
-            connect(w, &QObject::destroyed, this, [this, w] {
-                // Its surface is gone already; the layer surface is only an empty shell now.
-                FLayers.erase(w);
-                FWatched.erase(w);
-            });
-        }
+        entry.Wanted = w->pos();
         TLayerSurface* layer = entry.Layer.get();
         QPointer<QWidget> guard(w);
         layer->OnClosed = [this, guard] {
@@ -189,6 +268,10 @@ private:
             // output the window's geometry lies on now (Qt moved it, or the program will).
             if (guard) RemakeLater(guard);
         };
+        // The compositor puts a new surface below the older ones of the layer (sway 1.7): the
+        // overlay goes below again, under the window just shown.
+        if (w != FOverlay)
+            if (TLayerSurface* overlay = Layer(FOverlay)) overlay->Lower();
         if (w == FOverlay) {
             layer->OnResize = [guard](QSize size) {
                 if (guard) guard->resize(size);
@@ -231,7 +314,7 @@ private:
     bool FOverlayKeyboard = false;
     bool FLayerShell = WaylandGlobals() && WaylandGlobals()->LayerShell;
     std::map<QWidget*, TWindowLayer> FLayers;
-    std::set<QWidget*> FWatched;
+    std::set<QWindow*> FWindows;
     std::set<QWidget*> FRemaking;
 };
 
@@ -262,3 +345,5 @@ bool WaylandLayersActive() {
 void WaylandWindowsOffScreen(const std::vector<QWidget*>& windows, bool off) {
     if (Windows) Windows->OffScreen(windows, off);
 }
+
+#include "WaylandWindows.moc"

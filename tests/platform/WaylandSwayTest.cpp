@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -48,22 +49,24 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     return true;
 }
 
-QString Run(const QString& program, const QStringList& args) {
+QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    // Our events keep flowing meanwhile: a tool that types needs us to take the keyboard the seat
+    // gains for it while it runs.
+    WaitFor([&] { return p.waitForFinished(5); }, 10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 void Sway(const QString& command) {
-    Run(QStringLiteral("swaymsg"), {command});
+    RunTool(QStringLiteral("swaymsg"), {command});
 }
 
 // What the compositor shows on an output, read with an independent tool.
 QImage Shot(const QString& output) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
-    Run(QStringLiteral("grim"), {QStringLiteral("-o"), output, file});
+    RunTool(QStringLiteral("grim"), {QStringLiteral("-o"), output, file});
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -83,32 +86,47 @@ QScreen* ScreenNamed(const QString& name) {
     return nullptr;
 }
 
-// A window filled with one colour.
+// A window filled with one colour that writes down the keys it gets.
 class TFilled : public QWidget {
 public:
     TFilled(QRgb colour, Qt::WindowFlags flags) : QWidget(nullptr, flags), FColour(colour) {}
     QRgb FColour;
+    QString FTyped;
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(FColour)); }
+    void keyPressEvent(QKeyEvent* e) override { FTyped += e->text(); }
 };
+
+// Types text with a virtual keyboard (the bed's seat has none of its own).
+void Type(const QString& text) {
+    // Without the delay the tool's first key is lost.
+    RunTool(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("100"), text});
+}
 
 constexpr QRgb OverlayColour = 0xFF20C040;
 constexpr QRgb DialogColour = 0xFFC02080;
 constexpr QRgb Background = 0xFF305070; // the bed's output background
 
+// The overlay of a run is made once, as the program makes it: the filter learns it at install.
 class WaylandSway : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         if (!OnWayland()) return;
-        static bool installed = false;
-        FOverlay = std::make_unique<TFilled>(OverlayColour, Qt::Window | Qt::FramelessWindowHint |
-                                                                Qt::X11BypassWindowManagerHint);
-        // The overlay of a run is made once; the filter learns it at install.
-        if (!installed) OverlaySurfacesInstall(FOverlay.get());
-        installed = true;
+        Overlay =
+            new TFilled(OverlayColour, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        OverlaySurfacesInstall(Overlay);
     }
-    std::unique_ptr<TFilled> FOverlay;
+    static void TearDownTestSuite() {
+        delete Overlay;
+        Overlay = nullptr;
+    }
+    void SetUp() override { FOverlay = Overlay; }
+    void TearDown() override {
+        if (FOverlay) FOverlay->hide();
+    }
+    static inline TFilled* Overlay = nullptr;
+    TFilled* FOverlay = nullptr;
 };
 
 TEST_F(WaylandSway, OverlayCoversItsOutputAboveAllAndFollowsItsSize) {
@@ -128,4 +146,140 @@ TEST_F(WaylandSway, OverlayCoversItsOutputAboveAllAndFollowsItsSize) {
     Sway(QStringLiteral("output HEADLESS-1 mode 1280x720"));
     EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == QSize(1280, 720); }));
 }
+
+// A second output: the bed's, or one made for the test. sway 1.7 cannot take a headless output away
+// again (disabling it fails), so one made stays for the tests after.
+QScreen* SecondScreen() {
+    const auto other = [] {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() != QLatin1String("HEADLESS-1")) return s;
+        return static_cast<QScreen*>(nullptr);
+    };
+    if (!other()) {
+        Sway(QStringLiteral("create_output"));
+        WaitFor([&] { return other() != nullptr; });
+        if (other()) Sway(QStringLiteral("output %1 mode 800x600 position 1280 0").arg(other()->name()));
+        WaitFor([&] { return other() && other()->geometry() == QRect(1280, 0, 800, 600); });
+    }
+    return other();
+}
+
+TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutput) {
+    REQUIRE_WAYLAND();
+    QScreen* first = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    QScreen* second = SecondScreen();
+    ASSERT_TRUE(first && second);
+    FOverlay->setGeometry(first->geometry());
+    FOverlay->show();
+    ASSERT_TRUE(ShowsAt(first->name(), QPoint(10, 10), OverlayColour));
+    const QSize size = second->geometry().size();
+    FOverlay->setGeometry(second->geometry());
+    EXPECT_TRUE(ShowsAt(second->name(), QPoint(size.width() - 1, size.height() - 1), OverlayColour));
+    EXPECT_TRUE(ShowsAt(first->name(), QPoint(10, 10), Background));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->size() == size; }));
+    FOverlay->setGeometry(first->geometry());
+    EXPECT_TRUE(ShowsAt(first->name(), QPoint(10, 10), OverlayColour));
+    EXPECT_TRUE(FOverlay->isVisible());
+}
+
+TEST_F(WaylandSway, DialogsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShownAgain) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    TFilled dialog(DialogColour, Qt::Dialog);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 120), QSize(200, 150)));
+    const QString out = QStringLiteral("HEADLESS-1");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "shown again" : "shown first");
+        dialog.show();
+        EXPECT_TRUE(ShowsAt(out, QPoint(101, 121), DialogColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(299, 269), DialogColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(99, 119), OverlayColour));
+        EXPECT_TRUE(ShowsAt(out, QPoint(300, 270), OverlayColour));
+        dialog.hide();
+        EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
+    }
+    dialog.show();
+    dialog.move(screen->geometry().topLeft() + QPoint(500, 300));
+    EXPECT_TRUE(ShowsAt(out, QPoint(510, 310), DialogColour));
+    EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
+}
+
+// The keys reach the overlay as soon as drawing starts and never in pass-through; a modal dialog
+// takes them while it is open and hands them back to the overlay when it closes.
+TEST_F(WaylandSway, KeysGoToTheOverlayWhileDrawingAndToAModalDialogWhileItIsOpen) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    FOverlay->FTyped.clear();
+    OverlayKeyboardSet(FOverlay, true);
+    Type(QStringLiteral("ab"));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->FTyped == QLatin1String("ab"); }))
+        << FOverlay->FTyped.toStdString();
+
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(200, 200), QSize(300, 80)));
+    dialog.setModal(true);
+    dialog.show();
+    Type(QStringLiteral("cde"));
+    EXPECT_TRUE(WaitFor([&] { return edit->text() == QLatin1String("cde"); })) << edit->text().toStdString();
+    dialog.hide();
+    Type(QStringLiteral("f"));
+    EXPECT_TRUE(WaitFor([&] { return FOverlay->FTyped == QLatin1String("abf"); }))
+        << FOverlay->FTyped.toStdString();
+
+    // In pass-through the keys go to the application below: a terminal here.
+    QProcess below;
+    below.start(QStringLiteral("foot"), {QStringLiteral("sleep"), QStringLiteral("30")});
+    ASSERT_TRUE(WaitFor([] {
+        return RunTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")})
+            .contains(QLatin1String("\"app_id\": \"foot\""));
+    }));
+    OverlayKeyboardSet(FOverlay, false);
+    Type(QStringLiteral("g"));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(FOverlay->FTyped, QLatin1String("abf"));
+    below.kill();
+    below.waitForFinished();
+}
+
+TEST_F(WaylandSway, TheDesktopPictureShowsTheOutputWithoutOurWindowsWhileTheyAreOffScreen) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    TFilled dialog(DialogColour, Qt::Dialog);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 100), QSize(100, 100)));
+    dialog.show();
+    ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(150, 150), DialogColour));
+    MonitorsEnum();
+    int index = -1;
+    for (int i = 0; i < MonitorCount; ++i)
+        if (MonitorScreen(i) == screen) index = i;
+    ASSERT_GE(index, 0);
+    const QSize device = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    QImage picture;
+    MonitorCapture(index, picture);
+    ASSERT_EQ(picture.size(), device);
+    EXPECT_EQ(picture.pixel(10, 10), OverlayColour);
+    EXPECT_EQ(picture.pixel(150, 150), DialogColour);
+    {
+        const TWindowsOffScreen off({FOverlay, &dialog});
+        MonitorCapture(index, picture);
+        EXPECT_EQ(picture.pixel(10, 10), Background);
+        EXPECT_EQ(picture.pixel(150, 150), Background);
+        EXPECT_EQ(picture.pixel(device.width() - 1, device.height() - 1), Background);
+    }
+    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
+    EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(150, 150), DialogColour));
+}
+
 } // namespace
