@@ -74,7 +74,7 @@ start_sway() {
   export HALVINE_SWAY_MODE_KEY=$key HALVINE_SWAY_AS="${as[*]}"
 
   cat >"$dir/sway.conf" <<CONF
-output * bg #2e4a62 solid_color
+output * bg #305070 solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no

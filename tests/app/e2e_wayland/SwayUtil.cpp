@@ -1,5 +1,6 @@
 #include "SwayUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
