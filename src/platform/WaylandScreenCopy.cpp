@@ -3,6 +3,7 @@
 #include "WaylandGlobals.h"
 #include "WaylandProtocols.h"
 
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QScreen>
@@ -96,6 +97,57 @@ struct TFrameCloser {
 
 } // namespace
 
+namespace {
+
+enum class TCopy { Done, Failed, Late };
+
+// One copy of the output's next frame, waited for until deadline.
+TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QDeadlineTimer& deadline, QImage& image,
+               QString& why) {
+    TFrame f;
+    // The manager is on our queue, and so is the frame made from it.
+    const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
+        wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output));
+    wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
+    while (!f.Buffer && !f.Failed && !deadline.hasExpired())
+        if (!g->RoundTrip()) break;
+    if (!f.Buffer || f.Failed || f.Width == 0 || f.Height == 0) {
+        why = QStringLiteral("the compositor offered no buffer for the copy");
+        return TCopy::Failed;
+    }
+    const QImage::Format format = ImageFormat(f.Format);
+    if (format == QImage::Format_Invalid || f.Stride < f.Width * 4) {
+        why = QStringLiteral("the compositor copies in a pixel format we do not read (0x%1)")
+                  .arg(f.Format, 0, 16);
+        return TCopy::Failed;
+    }
+    const TShmBuffer buffer(g->Shm, f);
+    if (!buffer.Buffer()) {
+        why = QStringLiteral("no shared memory for the copy");
+        return TCopy::Failed;
+    }
+    wlr::ScreencopyFrameCopy(frame.get(), buffer.Buffer());
+    // The copy is made when the compositor renders the output's next frame.
+    while (!f.Ready && !f.Failed && !deadline.hasExpired()) {
+        if (!g->RoundTrip()) break;
+        if (!f.Ready && !f.Failed) QThread::usleep(500);
+    }
+    if (!f.Ready) {
+        why = f.Failed ? QStringLiteral("the compositor could not copy the output")
+                       : QStringLiteral("the compositor did not copy the output in time");
+        return f.Failed ? TCopy::Failed : TCopy::Late;
+    }
+    const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
+                      static_cast<qsizetype>(f.Stride), format);
+    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
+    // anything: the conversion reads it as opaque.
+    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return TCopy::Done;
+}
+
+} // namespace
+
 bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs) {
     const TWaylandGlobals* g = WaylandGlobals();
     if (!g) {
@@ -112,44 +164,11 @@ bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeout
         return false;
     }
     const QDeadlineTimer deadline(timeoutMs);
-    TFrame f;
-    // The manager is on our queue, and so is the frame made from it.
-    const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
-        wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output));
-    wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
-    while (!f.Buffer && !f.Failed && !deadline.hasExpired())
-        if (!g->RoundTrip()) break;
-    if (!f.Buffer || f.Failed || f.Width == 0 || f.Height == 0) {
-        why = QStringLiteral("the compositor offered no buffer for the copy");
-        return false;
+    // Now and then the compositor lets a copy wait for a frame it never draws when nothing on the
+    // output changes (sway 1.7, headless): a copy that is late is asked for anew.
+    for (;;) {
+        const QDeadlineTimer attempt(std::min<qint64>(deadline.remainingTime(), 500));
+        const TCopy result = CopyOnce(g, output, attempt, image, why);
+        if (result != TCopy::Late || deadline.hasExpired()) return result == TCopy::Done;
     }
-    const QImage::Format format = ImageFormat(f.Format);
-    if (format == QImage::Format_Invalid || f.Stride < f.Width * 4) {
-        why = QStringLiteral("the compositor copies in a pixel format we do not read (0x%1)")
-                  .arg(f.Format, 0, 16);
-        return false;
-    }
-    const TShmBuffer buffer(g->Shm, f);
-    if (!buffer.Buffer()) {
-        why = QStringLiteral("no shared memory for the copy");
-        return false;
-    }
-    wlr::ScreencopyFrameCopy(frame.get(), buffer.Buffer());
-    // The copy is made when the compositor renders the output's next frame.
-    while (!f.Ready && !f.Failed && !deadline.hasExpired()) {
-        if (!g->RoundTrip()) break;
-        if (!f.Ready && !f.Failed) QThread::usleep(500);
-    }
-    if (!f.Ready) {
-        why = f.Failed ? QStringLiteral("the compositor could not copy the output")
-                       : QStringLiteral("the compositor did not copy the output in time");
-        return false;
-    }
-    const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
-                      static_cast<qsizetype>(f.Stride), format);
-    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
-    // anything: the conversion reads it as opaque.
-    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return true;
 }
