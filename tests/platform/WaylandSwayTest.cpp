@@ -218,29 +218,37 @@ TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutput) {
     EXPECT_TRUE(FOverlay->isVisible());
 }
 
-TEST_F(WaylandSway, DialogsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShownAgain) {
+// Every kind of window of ours: dialogs, palettes, pop-up menus, tooltips.
+TEST_F(WaylandSway, OurWindowsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShownAgain) {
     REQUIRE_WAYLAND();
     QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
     ASSERT_TRUE(screen);
     FOverlay->setGeometry(screen->geometry());
     FOverlay->show();
-    TFilled dialog(DialogColour, Qt::Dialog);
-    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 120), QSize(200, 150)));
-    const QString out = QStringLiteral("HEADLESS-1");
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round ? "shown again" : "shown first");
-        dialog.show();
-        EXPECT_TRUE(ShowsAt(out, QPoint(101, 121), DialogColour));
-        EXPECT_TRUE(ShowsAt(out, QPoint(299, 269), DialogColour));
-        EXPECT_TRUE(ShowsAt(out, QPoint(99, 119), OverlayColour));
-        EXPECT_TRUE(ShowsAt(out, QPoint(300, 270), OverlayColour));
-        dialog.hide();
+    const QString out = screen->name();
+    const struct {
+        const char* Name;
+        Qt::WindowFlags Flags;
+    } kinds[] = {{"dialog", Qt::Dialog}, {"palette", Qt::Tool}, {"pop-up", Qt::Popup}, {"tooltip", Qt::ToolTip}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        TFilled window(DialogColour, kind.Flags);
+        window.setGeometry(QRect(screen->geometry().topLeft() + QPoint(100, 120), QSize(200, 150)));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round ? "shown again" : "shown first");
+            window.show();
+            EXPECT_TRUE(ShowsAt(out, QPoint(101, 121), DialogColour));
+            EXPECT_TRUE(ShowsAt(out, QPoint(299, 269), DialogColour));
+            EXPECT_TRUE(ShowsAt(out, QPoint(99, 119), OverlayColour));
+            EXPECT_TRUE(ShowsAt(out, QPoint(300, 270), OverlayColour));
+            window.hide();
+            EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
+        }
+        window.show();
+        window.setGeometry(QRect(screen->geometry().topLeft() + QPoint(500, 300), QSize(100, 60)));
+        EXPECT_TRUE(ShowsAt(out, QPoint(599, 359), DialogColour));
         EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
     }
-    dialog.show();
-    dialog.move(screen->geometry().topLeft() + QPoint(500, 300));
-    EXPECT_TRUE(ShowsAt(out, QPoint(510, 310), DialogColour));
-    EXPECT_TRUE(ShowsAt(out, QPoint(150, 150), OverlayColour));
 }
 
 // The keys reach the overlay as soon as drawing starts and never in pass-through; a modal dialog
