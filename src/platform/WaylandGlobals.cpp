@@ -73,9 +73,9 @@ const TWaylandGlobals* WaylandGlobals() {
     // The registry, and so every global bound from it, sends its events to our queue.
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), globals->Queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
+    globals->Registry = wl_display_get_registry(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
-    wl_registry_add_listener(registry, &RegistryListener, globals);
+    wl_registry_add_listener(globals->Registry, &RegistryListener, globals);
     globals->RoundTrip();
     return globals;
 }

@@ -10,6 +10,7 @@ class QWindow;
 struct wl_display;
 struct wl_event_queue;
 struct wl_output;
+struct wl_registry;
 struct wl_shm;
 struct wl_surface;
 struct zwlr_layer_shell_v1;
@@ -27,6 +28,7 @@ wl_output* QtWaylandOutput(QScreen* screen);
 struct TWaylandGlobals {
     wl_display* Display = nullptr;
     wl_event_queue* Queue = nullptr;
+    wl_registry* Registry = nullptr;
     zwlr_layer_shell_v1* LayerShell = nullptr;
     std::uint32_t LayerShellVersion = 0;
     zwlr_screencopy_manager_v1* Screencopy = nullptr;
