@@ -229,7 +229,8 @@ TEST_F(WaylandSway, OurWindowsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenS
     const struct {
         const char* Name;
         Qt::WindowFlags Flags;
-    } kinds[] = {{"dialog", Qt::Dialog}, {"palette", Qt::Tool}, {"pop-up", Qt::Popup}, {"tooltip", Qt::ToolTip}};
+    } kinds[] = {
+        {"dialog", Qt::Dialog}, {"palette", Qt::Tool}, {"pop-up", Qt::Popup}, {"tooltip", Qt::ToolTip}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.Name);
         TFilled window(DialogColour, kind.Flags);
@@ -334,51 +335,85 @@ TEST_F(WaylandSway, TheDesktopPictureShowsTheOutputWithoutOurWindowsWhileTheyAre
     EXPECT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(150, 150), DialogColour));
 }
 
-// Clicks reach the overlay only where what it shows has alpha; an empty picture lets every click
-// through, and a cleared shape takes them all.
+// The pointer's commands name points of the whole output layout, which a change of scale changes.
+bool PointerLayout() {
+    QRect layout;
+    for (const QScreen* s : QGuiApplication::screens())
+        layout |= s->geometry();
+    return Pointer(QStringLiteral("layout %1 %2 %3 %4")
+                       .arg(layout.x())
+                       .arg(layout.y())
+                       .arg(layout.width())
+                       .arg(layout.height()));
+}
+
+// Clicks reach the overlay only where what it shows has alpha, at scale 1 and on an output scaled
+// twice, where the picture has twice the output's logical pixels; an empty picture lets every click
+// through, and a cleared shape takes them all. The desktop picture has the output's device pixels.
 TEST_F(WaylandSway, ClicksReachTheOverlayOnlyWhereItsPictureShows) {
     REQUIRE_WAYLAND();
     if (qEnvironmentVariableIsEmpty("HALVINE_SWAY_POINTER")) GTEST_SKIP() << "needs the sway bed's pointer";
     QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
     ASSERT_TRUE(screen);
-    FOverlay->setGeometry(screen->geometry());
-    FOverlay->show();
-    ASSERT_TRUE(ShowsAt(screen->name(), QPoint(10, 10), OverlayColour));
-    const QSize device = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    const auto picture = [&](QRect shown, int alpha) {
-        QImage image(device, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter(&image).fillRect(shown, QColor(0, 0, 0, alpha));
-        return image;
-    };
-    struct TCase {
-        const char* Name;
-        QImage Shown; // null: the shape cleared
-        QPoint Click;
-        bool Taken;
-    };
-    const QRect box(300, 200, 120, 80);
-    const TCase cases[] = {
-        {"inside what is shown", picture(box, 255), QPoint(310, 210), true},
-        {"beside what is shown", picture(box, 255), QPoint(290, 210), false},
-        {"faintest pixel shown", picture(box, 1), QPoint(419, 279), true},
-        {"nothing shown", picture(QRect(), 255), QPoint(310, 210), false},
-        {"shape cleared", QImage(), QPoint(10, 10), true},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        if (c.Shown.isNull())
-            InputShapeClear(FOverlay);
-        else
-            InputShapeSet(FOverlay, c.Shown);
-        WaitFor([] { return false; }, 100);
-        const int before = FOverlay->FPresses;
-        ASSERT_TRUE(Pointer(QStringLiteral("move %1 %2").arg(c.Click.x()).arg(c.Click.y())));
-        ASSERT_TRUE(Pointer(QStringLiteral("click 1")));
-        WaitFor([&] { return FOverlay->FPresses > before; }, c.Taken ? 3000 : 300);
-        EXPECT_EQ(FOverlay->FPresses > before, c.Taken);
+    const QSize device = screen->geometry().size() * screen->devicePixelRatio();
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale == 1 ? "scale 1" : "scale 2");
+        Sway(QStringLiteral("output HEADLESS-1 scale %1").arg(scale));
+        ASSERT_TRUE(WaitFor([&] { return screen->geometry().size() * scale == device; }));
+        ASSERT_TRUE(PointerLayout());
+        FOverlay->setGeometry(screen->geometry());
+        FOverlay->show();
+        ASSERT_TRUE(WaitFor([&] { return FOverlay->size() == screen->geometry().size(); }));
+        // Away from the pointer, which the screen shows too.
+        ASSERT_TRUE(ShowsAt(screen->name(), QPoint(device.width() - 5, 5), OverlayColour));
+        QImage desktop;
+        MonitorsEnum();
+        for (int i = 0; i < MonitorCount; ++i)
+            if (MonitorScreen(i) == screen) MonitorCapture(i, desktop);
+        EXPECT_EQ(desktop.size(), device);
+        EXPECT_EQ(desktop.pixel(device.width() - 1, device.height() - 1), OverlayColour);
+
+        const auto picture = [&](QRect shown, int alpha) {
+            QImage image(device, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter(&image).fillRect(shown, QColor(0, 0, 0, alpha));
+            return image;
+        };
+        struct TCase {
+            const char* Name;
+            QImage Shown; // null: the shape cleared
+            QPoint Click; // device pixels of the output
+            bool Taken;
+        };
+        const QRect box(300, 200, 120, 80);
+        const TCase cases[] = {
+            {"inside what is shown", picture(box, 255), QPoint(310, 210), true},
+            {"beside what is shown", picture(box, 255), QPoint(290, 210), false},
+            {"faintest pixel shown", picture(box, 1), QPoint(418, 278), true},
+            {"nothing shown", picture(QRect(), 255), QPoint(310, 210), false},
+            {"shape cleared", QImage(), QPoint(10, 10), true},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            if (c.Shown.isNull())
+                InputShapeClear(FOverlay);
+            else
+                InputShapeSet(FOverlay, c.Shown);
+            WaitFor([] { return false; }, 100);
+            const int before = FOverlay->FPresses;
+            const QPoint at = c.Click / scale;
+            ASSERT_TRUE(Pointer(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())));
+            ASSERT_TRUE(Pointer(QStringLiteral("click 1")));
+            WaitFor([&] { return FOverlay->FPresses > before; }, c.Taken ? 3000 : 300);
+            EXPECT_EQ(FOverlay->FPresses > before, c.Taken);
+        }
+        InputShapeClear(FOverlay);
     }
-    InputShapeClear(FOverlay);
+    Sway(QStringLiteral("output HEADLESS-1 scale 1"));
+    WaitFor([&] { return screen->geometry().size() == device; });
+    PointerLayout();
+    // Where no test looks at the screen.
+    Pointer(QStringLiteral("move 640 700"));
 }
 
 } // namespace
