@@ -52,6 +52,8 @@ void GlobalAdd(void* data, wl_registry* registry, std::uint32_t name, const char
             static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
     } else if (!g->Shm && std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->Shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    } else if (!g->Compositor && std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        g->Compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 1));
     }
 }
 

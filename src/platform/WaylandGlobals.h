@@ -7,6 +7,7 @@
 
 class QScreen;
 class QWindow;
+struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
 struct wl_output;
@@ -33,6 +34,7 @@ struct TWaylandGlobals {
     std::uint32_t LayerShellVersion = 0;
     zwlr_screencopy_manager_v1* Screencopy = nullptr;
     wl_shm* Shm = nullptr;
+    wl_compositor* Compositor = nullptr;
 
     // Sends everything queued on the connection, Qt's requests included, and waits until the
     // compositor has handled it. False when the connection is broken.

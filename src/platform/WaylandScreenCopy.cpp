@@ -2,6 +2,7 @@
 
 #include "WaylandGlobals.h"
 #include "WaylandProtocols.h"
+#include "WaylandShm.h"
 
 #include <algorithm>
 #include <QDeadlineTimer>
@@ -9,8 +10,6 @@
 #include <QScreen>
 #include <QThread>
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 namespace {
@@ -58,39 +57,6 @@ QImage::Format ImageFormat(std::uint32_t format) {
     }
 }
 
-// A shared-memory buffer the compositor copies into, with everything it holds.
-class TShmBuffer {
-public:
-    TShmBuffer(wl_shm* shm, const TFrame& f) : FSize(size_t(f.Stride) * f.Height) {
-        FFd = memfd_create("halvine-screen-copy", MFD_CLOEXEC);
-        if (FFd < 0 || ftruncate(FFd, static_cast<off_t>(FSize)) < 0) return;
-        void* data = mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, 0);
-        if (data == MAP_FAILED) return;
-        FData = static_cast<uchar*>(data);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, FFd, static_cast<std::int32_t>(FSize));
-        FBuffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(f.Width),
-                                            static_cast<std::int32_t>(f.Height),
-                                            static_cast<std::int32_t>(f.Stride), f.Format);
-        wl_shm_pool_destroy(pool);
-    }
-    ~TShmBuffer() {
-        if (FBuffer) wl_buffer_destroy(FBuffer);
-        if (FData) munmap(FData, FSize);
-        if (FFd >= 0) close(FFd);
-    }
-    TShmBuffer(const TShmBuffer&) = delete;
-    TShmBuffer& operator=(const TShmBuffer&) = delete;
-
-    wl_buffer* Buffer() const { return FBuffer; }
-    const uchar* Data() const { return FData; }
-
-private:
-    size_t FSize;
-    int FFd = -1;
-    uchar* FData = nullptr;
-    wl_buffer* FBuffer = nullptr;
-};
-
 struct TFrameCloser {
     void operator()(zwlr_screencopy_frame_v1* f) const { wlr::ScreencopyFrameDestroy(f); }
 };
@@ -102,12 +68,14 @@ namespace {
 enum class TCopy { Done, Failed, Late };
 
 // One copy of the output's next frame, waited for until deadline.
-TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QDeadlineTimer& deadline, QImage& image,
-               QString& why) {
+TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QRect& region,
+               const QDeadlineTimer& deadline, QImage& image, QString& why) {
     TFrame f;
     // The manager is on our queue, and so is the frame made from it.
     const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
-        wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output));
+        region.isEmpty() ? wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output)
+                         : wlr::ScreencopyCaptureRegion(g->Screencopy, 0, output, region.x(), region.y(),
+                                                        region.width(), region.height()));
     wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
     while (!f.Buffer && !f.Failed && !deadline.hasExpired())
         if (!g->RoundTrip()) break;
@@ -121,7 +89,7 @@ TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QDeadlineTimer
                   .arg(f.Format, 0, 16);
         return TCopy::Failed;
     }
-    const TShmBuffer buffer(g->Shm, f);
+    const TShmBuffer buffer(g->Shm, f.Width, f.Height, f.Stride, f.Format);
     if (!buffer.Buffer()) {
         why = QStringLiteral("no shared memory for the copy");
         return TCopy::Failed;
@@ -148,7 +116,7 @@ TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QDeadlineTimer
 
 } // namespace
 
-bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs) {
+bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs, const QRect& region) {
     const TWaylandGlobals* g = WaylandGlobals();
     if (!g) {
         why = QStringLiteral("not on Wayland");
@@ -168,7 +136,7 @@ bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeout
     // output changes (sway 1.7, headless): a copy that is late is asked for anew.
     for (;;) {
         const QDeadlineTimer attempt(std::min<qint64>(deadline.remainingTime(), 500));
-        const TCopy result = CopyOnce(g, output, attempt, image, why);
+        const TCopy result = CopyOnce(g, output, region, attempt, image, why);
         if (result != TCopy::Late || deadline.hasExpired()) return result == TCopy::Done;
     }
 }

@@ -1,5 +1,6 @@
 #include "WaylandWindows.h"
 
+#include "LayerOrder.h"
 #include "LayerSurface.h"
 #include "WaylandGlobals.h"
 #include "WindowSystem.h"
@@ -271,10 +272,11 @@ private:
             // output the window's geometry lies on now (Qt moved it, or the program will).
             if (guard) RemakeLater(guard);
         };
-        // The compositor puts a new surface below the older ones of the layer (sway 1.7): the
+        // Where the compositor puts a new surface below the older ones of the layer (sway 1.7), the
         // overlay goes below again, under the window just shown.
         if (w != FOverlay)
-            if (TLayerSurface* overlay = Layer(FOverlay)) overlay->Lower();
+            if (TLayerSurface* overlay = Layer(FOverlay); overlay && !LayerNewestOnTop(screen))
+                overlay->Lower();
         if (w == FOverlay && FOverlayKeyboard)
             // Made anew while drawing (another output): the keys follow once it is on screen; a
             // surface without its first frame cannot take them.
