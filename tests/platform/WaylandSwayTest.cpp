@@ -27,9 +27,11 @@
 namespace {
 
 // Runs before the test main makes the QApplication: Qt must load its wayland platform, told to
-// leave windows that bypass the window manager without a role of its own.
+// leave windows that bypass the window manager without a role of its own. Only on the bed: these
+// tests make outputs and type keys, which a desktop someone works on must not get.
 const bool Prepared = [] {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (qEnvironmentVariable("HALVINE_BED") == QLatin1String("sway") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         WindowSystemPrepare();
     }
