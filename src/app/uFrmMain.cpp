@@ -367,7 +367,7 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     // The key's own code under the active layout first: Qt names the symbol typed, which on many
     // layouts is not the key's label (the French digit row types é, ", ' ... unshifted).
     int key = KeyFromKeycode(event->nativeScanCode());
-    if (key == 0) key = KeyFromQtKey(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
+    if (key == 0) key = KeyFromQtKeyEvent(*event);
     FormKeyDown(key);
     // The key is not consumed: whatever else listens still sees it.
     event->ignore();

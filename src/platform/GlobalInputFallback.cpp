@@ -22,8 +22,7 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            InputKeySet(KeyFromQtKey(key->key(), key->modifiers() & Qt::KeypadModifier),
-                        event->type() == QEvent::KeyPress);
+            InputKeySet(KeyFromQtKeyEvent(*key), event->type() == QEvent::KeyPress);
             break;
         }
         case QEvent::MouseButtonPress:

@@ -1,6 +1,7 @@
 #include "KeyCodes.h"
 
 #include <array>
+#include <QKeyEvent>
 #include <Qt>
 #include <utility>
 
@@ -170,4 +171,10 @@ int KeyFromQtKey(int qtKey, bool keypad) {
     default:
         return 0;
     }
+}
+
+int KeyFromQtKeyEvent(const QKeyEvent& event) {
+    const quint32 keysym = event.nativeVirtualKey();
+    const bool keypadSym = keysym >= XK_KP_Space && keysym <= XK_KP_9;
+    return KeyFromQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier) || keypadSym);
 }

@@ -1,6 +1,8 @@
 // The program's key numbering: one byte per key, the values the settings and the shortcuts use.
 #pragma once
 
+class QKeyEvent;
+
 namespace vk {
 inline constexpr int Shift = 0x10, Control = 0x11, Menu = 0x12; // generic, merged from left and right
 inline constexpr int Return = 0x0D, Escape = 0x1B, Space = 0x20;
@@ -30,3 +32,6 @@ int KeyFromKeycode(unsigned keycode);
 // A Qt key of a key event; keypad tells the keypad's + - * / and digits from the main keyboard's.
 // Qt does not tell left from right modifiers: Shift, Ctrl and Alt count as the left ones.
 int KeyFromQtKey(int qtKey, bool keypad);
+// The key of a key event by KeyFromQtKey. Qt's wayland platform leaves the keypad flag off, so a
+// keypad keysym (the event's native virtual key, on X11 and Wayland alike) counts as well.
+int KeyFromQtKeyEvent(const QKeyEvent& event);

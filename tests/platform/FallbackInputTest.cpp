@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <vector>
@@ -61,6 +62,30 @@ TEST_F(FallbackInput, KeysAreRecordedUnderTheProgramsCodes) {
         QTest::keyRelease(&FWidget, c.key, c.modifiers);
         for (int k : c.down)
             EXPECT_FALSE(KeyIsDown(k)) << "0x" << std::hex << k;
+    }
+}
+
+// Qt's wayland platform sends keypad keys without its keypad flag; their keysyms still tell them.
+TEST_F(FallbackInput, KeypadKeysAreKnownByTheirKeysymWithoutQtsKeypadFlag) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        quint32 keysym;
+        int down;
+    } cases[] = {
+        {"keypad slash", Qt::Key_Slash, 0xFFAF, vk::Divide},
+        {"keypad plus", Qt::Key_Plus, 0xFFAB, vk::Add},
+        {"keypad digit", Qt::Key_7, 0xFFB7, vk::Numpad0 + 7},
+        {"main slash", Qt::Key_Slash, 0x2F, 0xBF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, 0, c.keysym, 0);
+        QApplication::sendEvent(&FWidget, &press);
+        EXPECT_TRUE(KeyIsDown(c.down));
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, 0, c.keysym, 0);
+        QApplication::sendEvent(&FWidget, &release);
+        EXPECT_FALSE(KeyIsDown(c.down));
     }
 }
 

@@ -58,9 +58,11 @@ double Share(const QRect& rect, QRgb colour, int tolerance) {
     return double(n) / (shot.width() * shot.height());
 }
 
-// The overlay's toolbar shows on monitor: its three buttons hide much of the terminal there.
+// The overlay's toolbar shows on monitor: its rings break up whatever is below in that corner.
 bool ToolbarOn(const QRect& m) {
-    return Share(QRect(m.right() - 89, m.top(), 90, 30), TerminalColour, 12) < 0.6;
+    const QRect corner(m.right() - 89, m.top(), 90, 30);
+    const QImage shot = Grab(corner);
+    return !shot.isNull() && Share(corner, shot.pixel(0, shot.height() - 1), 12) < 0.8;
 }
 
 QPoint FrameTop(const QRect& m) {
@@ -88,7 +90,10 @@ protected:
         ASSERT_TRUE(WaitForPixel(First.center(), TerminalColour)) << "the terminal does not show through";
         ASSERT_TRUE(WaitForPixel(First.bottomRight() - QPoint(20, 20), TerminalColour));
     }
-    void TearDown() override { Overlay.reset(); }
+    void TearDown() override {
+        if (HasFailure()) SaveLayoutPicture();
+        Overlay.reset();
+    }
 
     // Waits until the crimson frame says the overlay draws (or passes clicks through).
     void Drawing(bool on) {
@@ -180,8 +185,11 @@ TEST_F(SwayE2E, DigitsAndKeypadFromTheOverlaysOwnKeysUndoAndRedo) {
     EXPECT_TRUE(WaitForPixel(OnStroke(400), Blue, false));
 
     Pointer::Click(SwitchButton(First));
-    ASSERT_TRUE(WaitForPixel(ExpandedItem(First, ItemUndo), TerminalColour, false))
-        << "the toolbar did not expand";
+    // The buttons are rings: their middle shows what is below.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Share(QRect(ExpandedItem(First, ItemUndo) - QPoint(14, 14), QSize(28, 28)), TerminalColour,
+                     12) < 0.9;
+    })) << "the toolbar did not expand";
     Pointer::Click(ExpandedItem(First, ItemUndo));
     Pointer::Park();
     EXPECT_TRUE(WaitForPixel(OnStroke(300), Red)) << "undo brings the strokes back";
@@ -279,6 +287,11 @@ TEST(SwayOutputsE2E, OverlayFollowsItsOutputAwayAndBackWithItsStrokes) {
     const QRect first = outputs[0].Rect, second = outputs[1].Rect;
     TOutputsRestored restore;
     TSwayOverlay overlay(Ini(1));
+    struct TPictureOnFailure {
+        ~TPictureOnFailure() {
+            if (::testing::Test::HasFailure()) SaveLayoutPicture();
+        }
+    } picture;
     ASSERT_TRUE(WaitUntil([&] { return ToolbarOn(second); }, 20000))
         << "the overlay is not on the second output";
     ASSERT_EQ(overlay.Command({"--toggle"}), 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -187,6 +188,17 @@ QImage Grab(const QRect& rect) {
         QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
     const QByteArray ppm = Run(QStringLiteral("grim"), {"-t", "ppm", "-g", geometry, "-"}, &ok);
     return ok ? QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+void SaveLayoutPicture() {
+    QRect box;
+    for (const TOutput& o : Outputs())
+        box |= o.Rect;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString fn =
+        QDir::temp().filePath(QStringLiteral("halvine-sway-%1.%2.png")
+                                  .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())));
+    if (Grab(box).save(fn)) std::fprintf(stderr, "the layout after the failure: %s\n", qPrintable(fn));
 }
 
 bool PixelNear(QRgb pixel, QRgb colour, int tolerance) {

@@ -55,6 +55,8 @@ bool PressKey(const QString& keysym);
 
 // A picture of rect of the layout as the compositor shows it; null when grim failed.
 QImage Grab(const QRect& rect);
+// After a failure: the whole layout as it is now, in a file named after the test, for a look.
+void SaveLayoutPicture();
 bool PixelNear(QRgb pixel, QRgb colour, int tolerance = 40);
 // Waits until the layout's pixel at p is (or, with near false, is no longer) close to colour.
 bool WaitForPixel(QPoint p, QRgb colour, bool near = true, int timeoutMs = 8000);
