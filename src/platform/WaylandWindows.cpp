@@ -47,10 +47,12 @@ private:
 // hidden, and keeps a layer surface under each shown one.
 //
 // Qt's wayland platform makes a window's wl_surface when the window is created, destroys it when
-// the window hides and makes a new one on the next show, and attaches a buffer as soon as the
-// window is exposed. A layer surface must be made before the first buffer, so it is made on the
-// widget's Show event, which comes before Qt shows the platform window. A window shown again has no
-// surface at that point: its platform window is made anew, which brings a fresh surface at once.
+// the window hides and makes a new one inside the next show, and attaches the first buffer when it
+// paints on the expose event that the show queues. A layer surface must be made before that first
+// buffer: the first time when Qt says the window is visible, later when Qt's platform window says
+// it made the new surface. The Show event, before either, sets the flag that keeps Qt from giving
+// the surface a role of its own. Remaking the platform window on a show instead would hide the
+// widget being shown.
 class TLayerWindows : public QObject {
 public:
     explicit TLayerWindows(QWidget* overlay) : QObject(qApp), FOverlay(overlay) {}
