@@ -40,15 +40,16 @@ void BM_InputMaskBits4K(benchmark::State& state) {
 BENCHMARK(BM_InputMaskBits4K)->Unit(benchmark::kMillisecond);
 
 void BM_InputShapeSet4K(benchmark::State& state) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs QT_QPA_PLATFORM=xcb and an X server");
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) {
+        state.SkipWithError("needs QT_QPA_PLATFORM=xcb and an X server, or wayland and a compositor");
         return;
     }
     const QImage shown = AnnotatedPicture();
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(shown.size());
-    window.winId();
+    window.show();
     for (auto _ : state)
         InputShapeSet(&window, shown);
 }

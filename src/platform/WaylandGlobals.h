@@ -37,8 +37,10 @@ struct TWaylandGlobals {
     wl_compositor* Compositor = nullptr;
 
     // Sends everything queued on the connection, Qt's requests included, and waits until the
-    // compositor has handled it. False when the connection is broken.
-    bool RoundTrip() const;
+    // compositor has handled it, at most timeoutMs. False when it did not answer in time or the
+    // connection is broken. Meanwhile queued calls of the main thread run (Qt's reading of the
+    // connection is one of them); nothing is painted and no input is handled.
+    bool RoundTrip(int timeoutMs = 1000) const;
 };
 
 // The globals of Qt's connection, bound on first use; null off Wayland. They live as long as the
