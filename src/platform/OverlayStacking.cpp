@@ -1,5 +1,6 @@
 #include "OverlayStacking.h"
 
+#include "WaylandGlobals.h"
 #include "X11Display.h"
 
 #include <algorithm>
@@ -215,7 +216,8 @@ void FocusFollow(const std::vector<QWidget*>& ours) {
 }
 
 void FocusTake(QWidget* window, const std::vector<QWidget*>& ours) {
-    if (!window) return;
+    // On Wayland a client cannot take the focus; a layer surface on demand gets it with the click.
+    if (!window || QtWaylandDisplay()) return;
     FocusFollow(ours);
     window->activateWindow();
 }

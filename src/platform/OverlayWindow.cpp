@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 
@@ -108,7 +109,15 @@ void InputShapeSet(QWidget* window, const QImage& shown) {
         // The window's mask becomes its surface's input region. An empty mask means none at all,
         // the whole surface taking input; one pixel outside the surface, which the compositor
         // clips away, stands for "nothing".
-        QRegion region = InputMaskRegion(shown, window->windowHandle()->devicePixelRatio());
+        // The picture has the screen's device pixels. Qt 6.4 keeps a window's ratio from when its
+        // surface entered the output, so after the output's scale changed the screen's says more.
+        QWindow* handle = window->windowHandle();
+        double ratio = handle->devicePixelRatio();
+        if (const QScreen* screen = handle->screen();
+            screen && window->width() > 0 &&
+            shown.width() == qRound(window->width() * screen->devicePixelRatio()))
+            ratio = screen->devicePixelRatio();
+        QRegion region = InputMaskRegion(shown, ratio);
         if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
         window->windowHandle()->setMask(region);
         return;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 #include <QScreen>
@@ -29,8 +32,38 @@ wl_output* QtWaylandOutput(QScreen* screen) {
         QGuiApplication::platformNativeInterface()->nativeResourceForScreen("output", screen));
 }
 
-bool TWaylandGlobals::RoundTrip() const {
-    return Display && Queue && wl_display_roundtrip_queue(Display, Queue) >= 0;
+namespace {
+
+void SyncDone(void* data, wl_callback*, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener SyncListener{&SyncDone};
+
+} // namespace
+
+bool TWaylandGlobals::RoundTrip(int timeoutMs) const {
+    if (!Display || !Queue || wl_display_get_error(Display)) return false;
+    // Qt's event thread reads the connection and hands each read over to the main thread, holding
+    // its claim to read meanwhile; libwayland's own round trip from the main thread would wait for
+    // that claim while Qt waits for us. So Qt reads, by the queued call its thread sends, and we
+    // only take the events it put on our queue.
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(Display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), Queue);
+    bool done = false;
+    wl_callback* sync = wl_display_sync(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_callback_add_listener(sync, &SyncListener, &done);
+    wl_display_flush(Display);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (wl_display_dispatch_queue_pending(Display, Queue) >= 0 && !done && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (wl_display_dispatch_queue_pending(Display, Queue) < 0 || done) break;
+        QThread::usleep(100);
+    }
+    // Destroyed unanswered too: a late answer then finds no listener.
+    wl_callback_destroy(sync);
+    return done;
 }
 
 namespace {
@@ -52,6 +85,8 @@ void GlobalAdd(void* data, wl_registry* registry, std::uint32_t name, const char
             static_cast<zwlr_screencopy_manager_v1*>(bind(&zwlr_screencopy_manager_v1_interface, 1));
     } else if (!g->Shm && std::strcmp(interface, wl_shm_interface.name) == 0) {
         g->Shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    } else if (!g->Compositor && std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        g->Compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 1));
     }
 }
 
@@ -73,9 +108,9 @@ const TWaylandGlobals* WaylandGlobals() {
     // The registry, and so every global bound from it, sends its events to our queue.
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), globals->Queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
+    globals->Registry = wl_display_get_registry(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
-    wl_registry_add_listener(registry, &RegistryListener, globals);
+    wl_registry_add_listener(globals->Registry, &RegistryListener, globals);
     globals->RoundTrip();
     return globals;
 }

@@ -7,9 +7,11 @@
 
 class QScreen;
 class QWindow;
+struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
 struct wl_output;
+struct wl_registry;
 struct wl_shm;
 struct wl_surface;
 struct zwlr_layer_shell_v1;
@@ -27,14 +29,18 @@ wl_output* QtWaylandOutput(QScreen* screen);
 struct TWaylandGlobals {
     wl_display* Display = nullptr;
     wl_event_queue* Queue = nullptr;
+    wl_registry* Registry = nullptr;
     zwlr_layer_shell_v1* LayerShell = nullptr;
     std::uint32_t LayerShellVersion = 0;
     zwlr_screencopy_manager_v1* Screencopy = nullptr;
     wl_shm* Shm = nullptr;
+    wl_compositor* Compositor = nullptr;
 
     // Sends everything queued on the connection, Qt's requests included, and waits until the
-    // compositor has handled it. False when the connection is broken.
-    bool RoundTrip() const;
+    // compositor has handled it, at most timeoutMs. False when it did not answer in time or the
+    // connection is broken. Meanwhile queued calls of the main thread run (Qt's reading of the
+    // connection is one of them); nothing is painted and no input is handled.
+    bool RoundTrip(int timeoutMs = 1000) const;
 };
 
 // The globals of Qt's connection, bound on first use; null off Wayland. They live as long as the

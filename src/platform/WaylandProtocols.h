@@ -107,6 +107,15 @@ inline zwlr_screencopy_frame_v1* ScreencopyCaptureOutput(zwlr_screencopy_manager
         wl_proxy_marshal_flags(proxy, 0, &zwlr_screencopy_frame_v1_interface, wl_proxy_get_version(proxy), 0,
                                nullptr, cursor, output));
 }
+inline zwlr_screencopy_frame_v1* ScreencopyCaptureRegion(zwlr_screencopy_manager_v1* manager,
+                                                         std::int32_t cursor, wl_output* output,
+                                                         std::int32_t x, std::int32_t y, std::int32_t w,
+                                                         std::int32_t h) {
+    auto* proxy = reinterpret_cast<wl_proxy*>(manager);
+    return reinterpret_cast<zwlr_screencopy_frame_v1*>(
+        wl_proxy_marshal_flags(proxy, 1, &zwlr_screencopy_frame_v1_interface, wl_proxy_get_version(proxy), 0,
+                               nullptr, cursor, output, x, y, w, h));
+}
 inline void ScreencopyManagerDestroy(zwlr_screencopy_manager_v1* manager) {
     auto* proxy = reinterpret_cast<wl_proxy*>(manager);
     wl_proxy_marshal_flags(proxy, 2, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);

@@ -2,14 +2,14 @@
 
 #include "WaylandGlobals.h"
 #include "WaylandProtocols.h"
+#include "WaylandShm.h"
 
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QScreen>
 #include <QThread>
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 namespace {
@@ -57,46 +57,66 @@ QImage::Format ImageFormat(std::uint32_t format) {
     }
 }
 
-// A shared-memory buffer the compositor copies into, with everything it holds.
-class TShmBuffer {
-public:
-    TShmBuffer(wl_shm* shm, const TFrame& f) : FSize(size_t(f.Stride) * f.Height) {
-        FFd = memfd_create("halvine-screen-copy", MFD_CLOEXEC);
-        if (FFd < 0 || ftruncate(FFd, static_cast<off_t>(FSize)) < 0) return;
-        void* data = mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, 0);
-        if (data == MAP_FAILED) return;
-        FData = static_cast<uchar*>(data);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, FFd, static_cast<std::int32_t>(FSize));
-        FBuffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(f.Width),
-                                            static_cast<std::int32_t>(f.Height),
-                                            static_cast<std::int32_t>(f.Stride), f.Format);
-        wl_shm_pool_destroy(pool);
-    }
-    ~TShmBuffer() {
-        if (FBuffer) wl_buffer_destroy(FBuffer);
-        if (FData) munmap(FData, FSize);
-        if (FFd >= 0) close(FFd);
-    }
-    TShmBuffer(const TShmBuffer&) = delete;
-    TShmBuffer& operator=(const TShmBuffer&) = delete;
-
-    wl_buffer* Buffer() const { return FBuffer; }
-    const uchar* Data() const { return FData; }
-
-private:
-    size_t FSize;
-    int FFd = -1;
-    uchar* FData = nullptr;
-    wl_buffer* FBuffer = nullptr;
-};
-
 struct TFrameCloser {
     void operator()(zwlr_screencopy_frame_v1* f) const { wlr::ScreencopyFrameDestroy(f); }
 };
 
 } // namespace
 
-bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs) {
+namespace {
+
+enum class TCopy { Done, Failed, Late };
+
+// One copy of the output's next frame, waited for until deadline.
+TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QRect& region,
+               const QDeadlineTimer& deadline, QImage& image, QString& why) {
+    TFrame f;
+    // The manager is on our queue, and so is the frame made from it.
+    const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
+        region.isEmpty() ? wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output)
+                         : wlr::ScreencopyCaptureRegion(g->Screencopy, 0, output, region.x(), region.y(),
+                                                        region.width(), region.height()));
+    wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
+    while (!f.Buffer && !f.Failed && !deadline.hasExpired())
+        if (!g->RoundTrip()) break;
+    if (!f.Buffer || f.Failed || f.Width == 0 || f.Height == 0) {
+        why = QStringLiteral("the compositor offered no buffer for the copy");
+        return TCopy::Failed;
+    }
+    const QImage::Format format = ImageFormat(f.Format);
+    if (format == QImage::Format_Invalid || f.Stride < f.Width * 4) {
+        why = QStringLiteral("the compositor copies in a pixel format we do not read (0x%1)")
+                  .arg(f.Format, 0, 16);
+        return TCopy::Failed;
+    }
+    const TShmBuffer buffer(g->Shm, f.Width, f.Height, f.Stride, f.Format);
+    if (!buffer.Buffer()) {
+        why = QStringLiteral("no shared memory for the copy");
+        return TCopy::Failed;
+    }
+    wlr::ScreencopyFrameCopy(frame.get(), buffer.Buffer());
+    // The copy is made when the compositor renders the output's next frame.
+    while (!f.Ready && !f.Failed && !deadline.hasExpired()) {
+        if (!g->RoundTrip()) break;
+        if (!f.Ready && !f.Failed) QThread::usleep(500);
+    }
+    if (!f.Ready) {
+        why = f.Failed ? QStringLiteral("the compositor could not copy the output")
+                       : QStringLiteral("the compositor did not copy the output in time");
+        return f.Failed ? TCopy::Failed : TCopy::Late;
+    }
+    const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
+                      static_cast<qsizetype>(f.Stride), format);
+    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
+    // anything: the conversion reads it as opaque.
+    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return TCopy::Done;
+}
+
+} // namespace
+
+bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeoutMs, const QRect& region) {
     const TWaylandGlobals* g = WaylandGlobals();
     if (!g) {
         why = QStringLiteral("not on Wayland");
@@ -112,44 +132,11 @@ bool WaylandScreenCopy(QScreen* screen, QImage& image, QString& why, int timeout
         return false;
     }
     const QDeadlineTimer deadline(timeoutMs);
-    TFrame f;
-    // The manager is on our queue, and so is the frame made from it.
-    const std::unique_ptr<zwlr_screencopy_frame_v1, TFrameCloser> frame(
-        wlr::ScreencopyCaptureOutput(g->Screencopy, 0, output));
-    wlr::ScreencopyFrameListen(frame.get(), &FrameListener, &f);
-    while (!f.Buffer && !f.Failed && !deadline.hasExpired())
-        if (!g->RoundTrip()) break;
-    if (!f.Buffer || f.Failed || f.Width == 0 || f.Height == 0) {
-        why = QStringLiteral("the compositor offered no buffer for the copy");
-        return false;
+    // Now and then the compositor lets a copy wait for a frame it never draws when nothing on the
+    // output changes (sway 1.7, headless): a copy that is late is asked for anew.
+    for (;;) {
+        const QDeadlineTimer attempt(std::min<qint64>(deadline.remainingTime(), 500));
+        const TCopy result = CopyOnce(g, output, region, attempt, image, why);
+        if (result != TCopy::Late || deadline.hasExpired()) return result == TCopy::Done;
     }
-    const QImage::Format format = ImageFormat(f.Format);
-    if (format == QImage::Format_Invalid || f.Stride < f.Width * 4) {
-        why = QStringLiteral("the compositor copies in a pixel format we do not read (0x%1)")
-                  .arg(f.Format, 0, 16);
-        return false;
-    }
-    const TShmBuffer buffer(g->Shm, f);
-    if (!buffer.Buffer()) {
-        why = QStringLiteral("no shared memory for the copy");
-        return false;
-    }
-    wlr::ScreencopyFrameCopy(frame.get(), buffer.Buffer());
-    // The copy is made when the compositor renders the output's next frame.
-    while (!f.Ready && !f.Failed && !deadline.hasExpired()) {
-        if (!g->RoundTrip()) break;
-        if (!f.Ready && !f.Failed) QThread::usleep(500);
-    }
-    if (!f.Ready) {
-        why = f.Failed ? QStringLiteral("the compositor could not copy the output")
-                       : QStringLiteral("the compositor did not copy the output in time");
-        return false;
-    }
-    const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
-                      static_cast<qsizetype>(f.Stride), format);
-    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
-    // anything: the conversion reads it as opaque.
-    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return true;
 }

@@ -1,5 +1,6 @@
 #include "WaylandWindows.h"
 
+#include "LayerOrder.h"
 #include "LayerSurface.h"
 #include "WaylandGlobals.h"
 #include "WindowSystem.h"
@@ -46,10 +47,12 @@ private:
 // hidden, and keeps a layer surface under each shown one.
 //
 // Qt's wayland platform makes a window's wl_surface when the window is created, destroys it when
-// the window hides and makes a new one on the next show, and attaches a buffer as soon as the
-// window is exposed. A layer surface must be made before the first buffer, so it is made on the
-// widget's Show event, which comes before Qt shows the platform window. A window shown again has no
-// surface at that point: its platform window is made anew, which brings a fresh surface at once.
+// the window hides and makes a new one inside the next show, and attaches the first buffer when it
+// paints on the expose event that the show queues. A layer surface must be made before that first
+// buffer: the first time when Qt says the window is visible, later when Qt's platform window says
+// it made the new surface. The Show event, before either, sets the flag that keeps Qt from giving
+// the surface a role of its own. Remaking the platform window on a show instead would hide the
+// widget being shown.
 class TLayerWindows : public QObject {
 public:
     explicit TLayerWindows(QWidget* overlay) : QObject(qApp), FOverlay(overlay) {}
@@ -130,7 +133,7 @@ private:
     // so by a move of its own; the program's place for it is kept.
     bool Kept(QWidget* w) {
         auto it = FLayers.find(w);
-        if (w == FOverlay || it == FLayers.end() || !it->second.Layer) return false;
+        if (it == FLayers.end() || !it->second.Layer) return false;
         const QPoint wanted = it->second.Wanted;
         if (w->pos() == wanted) return false;
         QTimer::singleShot(0, w, [w, wanted] { w->move(wanted); });
@@ -157,13 +160,13 @@ private:
         }
         TLayerSurface* layer = Layer(w);
         if (!layer || !w->isVisible()) return;
+        FLayers[w].Wanted = w->pos();
         if (w == FOverlay) {
             // The overlay fills its output; moved onto another output it must be made there.
             if (type == QEvent::Move && QtWaylandOutput(ScreenOf(w)) != layer->Output()) RemakeLater(w);
             return;
         }
         if (QtWaylandOutput(ScreenOf(w)) != layer->Output()) return RemakeLater(w);
-        FLayers[w].Wanted = w->pos();
         const QRect place = PlaceOf(w);
         if (place != layer->Placed()) {
             layer->Place(place);
@@ -235,13 +238,16 @@ private:
         auto* platform = dynamic_cast<QObject*>(window->handle());
         if (platform && !platform->findChild<TSurfaceWatch*>()) {
             QPointer<QWidget> guard(w);
+            // A platform window may outlive this filter at exit.
+            QPointer<TLayerWindows> self(this);
             new TSurfaceWatch(
                 platform,
-                [this, guard] {
-                    if (guard && guard->isVisible() && !Layer(guard)) Attach(guard);
+                [self, guard] {
+                    if (self && guard && guard->isVisible() && !self->Layer(guard)) self->Attach(guard);
                 },
-                [this, guard] {
-                    if (auto it = FLayers.find(guard.data()); guard && it != FLayers.end())
+                [self, guard] {
+                    if (!self || !guard) return;
+                    if (auto it = self->FLayers.find(guard.data()); it != self->FLayers.end())
                         it->second.Layer.reset();
                 });
         }
@@ -268,10 +274,18 @@ private:
             // output the window's geometry lies on now (Qt moved it, or the program will).
             if (guard) RemakeLater(guard);
         };
-        // The compositor puts a new surface below the older ones of the layer (sway 1.7): the
+        // Where the compositor puts a new surface below the older ones of the layer (sway 1.7), the
         // overlay goes below again, under the window just shown.
         if (w != FOverlay)
-            if (TLayerSurface* overlay = Layer(FOverlay)) overlay->Lower();
+            if (TLayerSurface* overlay = Layer(FOverlay); overlay && !LayerNewestOnTop(screen))
+                overlay->Lower();
+        if (w == FOverlay && FOverlayKeyboard)
+            // Made anew while drawing (another output): the keys follow once it is on screen; a
+            // surface without its first frame cannot take them.
+            QTimer::singleShot(100, this, [this] {
+                if (TLayerSurface* overlay = Layer(FOverlay); overlay && FOverlayKeyboard)
+                    overlay->KeyboardTake();
+            });
         if (w == FOverlay) {
             layer->OnResize = [guard](QSize size) {
                 if (guard) guard->resize(size);
@@ -299,9 +313,11 @@ private:
     // any other.
     void FallbackShow(QWidget* w) {
         QWindow* window = w->windowHandle();
+        w->overrideWindowFlags(w->windowFlags() & ~Qt::BypassWindowManagerHint);
         window->setFlags(window->flags() & ~Qt::BypassWindowManagerHint);
         window->setScreen(ScreenOf(w));
-        window->setWindowStates(Qt::WindowFullScreen);
+        w->overrideWindowState(w->windowState() | Qt::WindowFullScreen);
+        window->setWindowStates(window->windowStates() | Qt::WindowFullScreen);
         static bool said = false;
         if (!said)
             std::fprintf(stderr, "Halvine3_Dsk: this compositor offers no wlr-layer-shell: the overlay is an "

@@ -23,7 +23,8 @@ bool LayerShellAvailable();
 // the others sit where their geometry says. Without layer shell the overlay shows as a
 // full-screen window of that output. Does nothing on X11. Call before overlay is first shown.
 void OverlaySurfacesInstall(QWidget* overlay);
-// Whether the overlay may take the keyboard (Wayland: on demand, on a click, while drawing; never
-// in pass-through, so the application below keeps its keys). Nothing on X11, where the focus is
-// handed over explicitly (OverlayStacking.h).
+// Whether the overlay may take the keyboard (Wayland: while drawing it takes it at once and keeps it
+// on demand, and takes it back from a modal dialog of ours that closed; never in pass-through, so
+// the application below keeps its keys). Nothing on X11, where the focus is handed over explicitly
+// (OverlayStacking.h).
 void OverlayKeyboardSet(QWidget* overlay, bool wanted);
