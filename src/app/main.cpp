@@ -48,6 +48,7 @@ int OverlayRun(int argc, char** argv, const std::vector<TRemoteCommand>& AComman
     if (!problem.isEmpty()) std::fprintf(stderr, "Halvine3_Dsk: %s\n", problem.toLocal8Bit().constData());
     HooksInstall();
     MonitorsEnum();
+    OverlaySurfacesInstall(nullptr);
     SplashRun();
 
     auto frmMain = std::make_unique<TFrmMain>();

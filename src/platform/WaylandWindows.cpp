@@ -65,6 +65,7 @@ public:
     }
 
     bool LayerShell() const { return FLayerShell; }
+    void OverlaySet(QWidget* overlay) { FOverlay = overlay; }
 
     void OverlayKeyboard(QWidget* overlay, bool wanted) {
         if (overlay != FOverlay) return;
@@ -326,7 +327,7 @@ private:
         said = true;
     }
 
-    QWidget* FOverlay;
+    QPointer<QWidget> FOverlay;
     bool FOverlayKeyboard = false;
     bool FLayerShell = WaylandGlobals() && WaylandGlobals()->LayerShell;
     std::map<QWidget*, TWindowLayer> FLayers;
@@ -339,7 +340,11 @@ TLayerWindows* Windows = nullptr;
 } // namespace
 
 void OverlaySurfacesInstall(QWidget* overlay) {
-    if (Windows || !QtWaylandDisplay()) return;
+    if (Windows) {
+        if (overlay) Windows->OverlaySet(overlay);
+        return;
+    }
+    if (!QtWaylandDisplay()) return;
     Windows = new TLayerWindows(overlay);
     qApp->installEventFilter(Windows);
     QObject::connect(Windows, &QObject::destroyed, [] { Windows = nullptr; });

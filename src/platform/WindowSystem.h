@@ -21,7 +21,8 @@ bool LayerShellAvailable();
 // From now on every top-level window of ours shown on Wayland becomes a layer surface above all
 // windows: overlay covers the output its geometry lies on (and follows it to another output),
 // the others sit where their geometry says. Without layer shell the overlay shows as a
-// full-screen window of that output. Does nothing on X11. Call before overlay is first shown.
+// full-screen window of that output. Does nothing on X11. Call before overlay is first shown; a
+// first call without an overlay (null) already places windows shown before it, such as a splash.
 void OverlaySurfacesInstall(QWidget* overlay);
 // Whether the overlay may take the keyboard (Wayland: while drawing it takes it at once and keeps it
 // on demand, and takes it back from a modal dialog of ours that closed; never in pass-through, so
