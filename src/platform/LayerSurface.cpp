@@ -90,7 +90,7 @@ void TLayerSurface::KeyboardTake() {
     Commit();
 }
 
-void TLayerSurface::Lower() {
+void TLayerSurface::Renew() {
     // set_layer came with version 2.
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(FLayer)) < 2) return;
     wlr::LayerSurfaceLayer(FLayer, wlr::LayerTop);

@@ -36,9 +36,9 @@ public:
     // Takes the keyboard focus now and keeps it on demand: a surface on demand gets the focus only
     // on a click, but keeps what it has. Committed.
     void KeyboardTake();
-    // Puts the surface below the others of its layer, where the compositor stacks surfaces of one
-    // layer by age: out of the layer and back in, each change committed.
-    void Lower();
+    // Takes the surface out of its layer and back in, each change committed: the compositor then
+    // stacks it where it stacks a new surface (on top, or below the others).
+    void Renew();
 
     wl_output* Output() const { return FOutput; }
     QRect Placed() const { return FPlace; }

@@ -5,6 +5,7 @@
 #include "WaylandGlobals.h"
 #include "WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -275,11 +277,7 @@ private:
             // output the window's geometry lies on now (Qt moved it, or the program will).
             if (guard) RemakeLater(guard);
         };
-        // Where the compositor puts a new surface below the older ones of the layer (sway 1.7), the
-        // overlay goes below again, under the window just shown.
-        if (w != FOverlay)
-            if (TLayerSurface* overlay = Layer(FOverlay); overlay && !LayerNewestOnTop(screen))
-                overlay->Lower();
+        Restack(w, LayerNewestOnTop(screen));
         if (w == FOverlay && FOverlayKeyboard)
             // Made anew while drawing (another output): the keys follow once it is on screen; a
             // surface without its first frame cannot take them.
@@ -292,6 +290,27 @@ private:
                 if (guard) guard->resize(size);
             };
             if (layer->Size() != w->size() && !layer->Size().isEmpty()) w->resize(layer->Size());
+        }
+    }
+
+    // Our surfaces share one layer: the overlay lowest, then our windows in the order they were
+    // shown, so a dialog's pop-up opens above the dialog and every window above the overlay. The
+    // compositor stacks a new surface at one end of its layer (on top, or below the others as
+    // sway 1.7 does); the surfaces that belong on the other side of the one just made go through
+    // the same once more, in the order that rebuilds the whole.
+    void Restack(QWidget* made, bool newestOnTop) {
+        std::erase_if(FOrder, [made](const QPointer<QWidget>& w) { return !w || w == made; });
+        if (made == FOverlay)
+            FOrder.insert(FOrder.begin(), made);
+        else
+            FOrder.push_back(made);
+        const auto at = std::find(FOrder.begin(), FOrder.end(), made);
+        if (newestOnTop) {
+            for (auto it = std::next(at); it != FOrder.end(); ++it)
+                if (TLayerSurface* layer = Layer(*it)) layer->Renew();
+        } else {
+            for (auto it = std::make_reverse_iterator(at); it != FOrder.rend(); ++it)
+                if (TLayerSurface* layer = Layer(*it)) layer->Renew();
         }
     }
 
@@ -333,6 +352,8 @@ private:
     std::map<QWidget*, TWindowLayer> FLayers;
     std::set<QWindow*> FWindows;
     std::set<QWidget*> FRemaking;
+    // Our windows with a layer surface, lowest first (see Restack).
+    std::vector<QPointer<QWidget>> FOrder;
 };
 
 TLayerWindows* Windows = nullptr;

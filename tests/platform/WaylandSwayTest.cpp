@@ -254,6 +254,33 @@ TEST_F(WaylandSway, OurWindowsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenS
     }
 }
 
+// A window opened from another (a combo box's list from a dialog) lies above it wherever the
+// compositor stacks new surfaces, and Qt knows where the dialog is, so positions mapped from it
+// land where they show.
+TEST_F(WaylandSway, AWindowOpenedOverAnotherOfOursShowsAboveItWhereItWasMapped) {
+    REQUIRE_WAYLAND();
+    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(screen);
+    FOverlay->setGeometry(screen->geometry());
+    FOverlay->show();
+    const QString out = screen->name();
+    TFilled dialog(DialogColour, Qt::Dialog);
+    dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(300, 100), QSize(400, 300)));
+    dialog.show();
+    ASSERT_TRUE(ShowsAt(out, QPoint(310, 110), DialogColour));
+    EXPECT_EQ(dialog.mapToGlobal(QPoint(50, 60)), screen->geometry().topLeft() + QPoint(350, 160));
+    constexpr QRgb ListColour = 0xFF2060E0;
+    for (Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Popup), Qt::WindowFlags(Qt::Tool)}) {
+        TFilled list(ListColour, flags);
+        list.setGeometry(QRect(dialog.mapToGlobal(QPoint(50, 60)), QSize(120, 80)));
+        list.show();
+        EXPECT_TRUE(ShowsAt(out, QPoint(355, 165), ListColour)) << int(flags);
+        EXPECT_TRUE(ShowsAt(out, QPoint(345, 155), DialogColour)) << int(flags);
+        list.hide();
+        EXPECT_TRUE(ShowsAt(out, QPoint(355, 165), DialogColour)) << int(flags);
+    }
+}
+
 // The keys reach the overlay as soon as drawing starts and never in pass-through; a modal dialog
 // takes them while it is open and hands them back to the overlay when it closes.
 TEST_F(WaylandSway, KeysGoToTheOverlayWhileDrawingAndToAModalDialogWhileItIsOpen) {
