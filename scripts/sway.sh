@@ -2,7 +2,10 @@
 # no input devices, software rendering), with a program of ours below the overlay and a pointer to
 # drive it; stop_sway ends everything it started and gives the shell back its environment.
 #
-#   start_sway [--outputs "1280x720 800x600"] [--mode-key F9] [--no-clients]
+#   start_sway [--outputs "1280x720 800x600"] [--mode-key F9] [--no-clients] [--nested]
+#
+# --nested starts sway in a window of the current X11 or Wayland session instead of headless (one
+# output, the window's; no clients); ./run.sh --wayland uses it to let people try the program.
 #
 # Outputs HEADLESS-1, -2, ... get the sizes given and sit side by side from 0,0. The mode key is
 # bound the way users bind it: "bindsym KEY exec Halvine3_Dsk --toggle". Unless --no-clients, a
@@ -34,12 +37,13 @@ sway_wait_for() {
 }
 
 start_sway() {
-  local outputs="1280x720 800x600" key=F9 clients=1
+  local outputs="1280x720 800x600" key=F9 clients=1 nested=0
   while [ $# -gt 0 ]; do
     case $1 in
       --outputs) outputs=$2; shift ;;
       --mode-key) key=$2; shift ;;
       --no-clients) clients=0 ;;
+      --nested) nested=1; clients=0 ;;
       *) echo "start_sway: unknown option $1" >&2; return 2 ;;
     esac
     shift
@@ -81,11 +85,32 @@ focus_follows_mouse no
 seat seat0 fallback true
 bindsym $key exec $HALVINE_SWAY_PROGRAM --toggle
 CONF
+  # Headless: no screen, no input devices, software rendering. Nested: wlroots picks the session's
+  # window system by the variables it finds (a Wayland socket by its full path, as the runtime
+  # folder changes; an X display with a copy of its key that the bed's user can read).
+  local backend=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+  if [ "$nested" = 1 ]; then
+    backend=()
+    if [ -n "${WAYLAND_DISPLAY:-}" ] && [ ${#as[@]} -eq 0 ]; then
+      local socket=$WAYLAND_DISPLAY
+      [[ $socket == /* ]] || socket=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$socket
+      backend=(WAYLAND_DISPLAY="$socket")
+    elif [ -n "${DISPLAY:-}" ]; then
+      backend=(DISPLAY="$DISPLAY")
+      if xauth extract "$dir/xauthority" "$DISPLAY" 2>/dev/null && [ -f "$dir/xauthority" ]; then
+        [ ${#as[@]} -gt 0 ] && chown 65534:65534 "$dir/xauthority"
+        backend+=(XAUTHORITY="$dir/xauthority")
+      fi
+    else
+      echo "start_sway: no X11 or Wayland session to open a window in (as root only an X display can be used)" >&2
+      stop_sway
+      return 1
+    fi
+  fi
   # What sway runs for the binding inherits this environment: no session bus, so the program's
   # single-instance front uses its socket in the runtime folder, where the overlay listens.
-  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SWAYSOCK -u QT_QPA_PLATFORM \
-    XDG_RUNTIME_DIR="$dir/run" HOME="$dir/home" QT_QPA_PLATFORM=wayland \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SWAYSOCK -u QT_QPA_PLATFORM -u XAUTHORITY \
+    XDG_RUNTIME_DIR="$dir/run" HOME="$dir/home" QT_QPA_PLATFORM=wayland "${backend[@]}" \
     "${as[@]}" sway -c "$dir/sway.conf" >"$dir/sway.log" 2>&1 &
   SWAY_PIDS+=($!)
   export XDG_RUNTIME_DIR=$dir/run
@@ -99,6 +124,7 @@ CONF
   WAYLAND_DISPLAY=$(cd "$dir/run" && compgen -G "wayland-*" | grep -v '\.lock$' | head -1)
   export SWAYSOCK WAYLAND_DISPLAY
   sway_wait_for 10 swaymsg -t get_version || { echo "start_sway: sway does not answer" >&2; stop_sway; return 1; }
+  [ "$nested" = 1 ] && return 0
 
   # The headless backend starts with HEADLESS-1; each further size makes one more output.
   local size x=0 n=0 height=0 h

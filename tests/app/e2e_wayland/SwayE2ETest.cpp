@@ -315,6 +315,16 @@ TEST(SwayOutputsE2E, OverlayFollowsItsOutputAwayAndBackWithItsStrokes) {
     // Without its output the overlay goes to a remaining one, and comes back with its strokes.
     ASSERT_TRUE(Swaymsg({"output", outputs[1].Name, "disable"}));
     restore.Disabled << outputs[1].Name;
+    const auto gone = [&] {
+        for (const TOutput& o : Outputs())
+            if (o.Name == outputs[1].Name) return false;
+        return true;
+    };
+    // sway 1.7's headless backend refuses to switch an output off ("Failed to commit output"),
+    // yet closes the surfaces on it: the output stays, and no client learns that it went.
+    if (!WaitUntil(gone, 3000))
+        GTEST_SKIP() << "this sway cannot switch an output off: the overlay's move to another output is "
+                        "tested on X11 and in the platform's own sway tests";
     Pointer::FollowLayout();
     EXPECT_TRUE(WaitUntil([&] { return ToolbarOn(first); }, 10000)) << "the overlay stays off screen";
     EXPECT_TRUE(WaitForPixel(FrameTop(first), Crimson)) << "the overlay on the first output does not draw";
