@@ -1,5 +1,9 @@
 #include "TestUtil.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 std::uint32_t PixelAt(const QImage& image, int x, int y) {
     return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x];
 }
@@ -13,4 +17,14 @@ TempConfigHome::~TempConfigHome() {
         qputenv("XDG_CONFIG_HOME", FOld);
     else
         qunsetenv("XDG_CONFIG_HOME");
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(static_cast<unsigned long>(pollMs));
+    }
+    return true;
 }

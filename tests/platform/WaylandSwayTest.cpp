@@ -4,6 +4,7 @@
 #include "Compositor.h"
 #include "Monitors.h"
 #include "OverlayWindow.h"
+#include "TestUtil.h"
 #include "WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +43,6 @@ const bool Prepared = [] {
     do {                                                                                                     \
         if (!OnWayland()) GTEST_SKIP() << "needs a Wayland compositor (the sway bed of ./test.sh)";          \
     } while (0)
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
     QProcess p;
@@ -159,6 +150,14 @@ protected:
         Overlay = nullptr;
     }
     void SetUp() override { FOverlay = Overlay; }
+    // The overlay shown over the first output; that output's screen, or null.
+    QScreen* OverlayOnFirstOutput() {
+        QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+        if (!screen) return nullptr;
+        FOverlay->setGeometry(screen->geometry());
+        FOverlay->show();
+        return screen;
+    }
     void TearDown() override {
         if (FOverlay) FOverlay->hide();
     }
@@ -223,10 +222,8 @@ TEST_F(WaylandSway, OverlayMovesWithItsGeometryToAnotherOutput) {
 // Every kind of window of ours: dialogs, palettes, pop-up menus, tooltips.
 TEST_F(WaylandSway, OurWindowsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenShownAgain) {
     REQUIRE_WAYLAND();
-    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    QScreen* screen = OverlayOnFirstOutput();
     ASSERT_TRUE(screen);
-    FOverlay->setGeometry(screen->geometry());
-    FOverlay->show();
     const QString out = screen->name();
     const struct {
         const char* Name;
@@ -259,10 +256,8 @@ TEST_F(WaylandSway, OurWindowsShowAboveTheOverlayWhereTheirGeometrySaysAlsoWhenS
 // land where they show.
 TEST_F(WaylandSway, AWindowOpenedOverAnotherOfOursShowsAboveItWhereItWasMapped) {
     REQUIRE_WAYLAND();
-    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    QScreen* screen = OverlayOnFirstOutput();
     ASSERT_TRUE(screen);
-    FOverlay->setGeometry(screen->geometry());
-    FOverlay->show();
     const QString out = screen->name();
     TFilled dialog(DialogColour, Qt::Dialog);
     dialog.setGeometry(QRect(screen->geometry().topLeft() + QPoint(300, 100), QSize(400, 300)));
@@ -285,10 +280,8 @@ TEST_F(WaylandSway, AWindowOpenedOverAnotherOfOursShowsAboveItWhereItWasMapped) 
 // takes them while it is open and hands them back to the overlay when it closes.
 TEST_F(WaylandSway, KeysGoToTheOverlayWhileDrawingAndToAModalDialogWhileItIsOpen) {
     REQUIRE_WAYLAND();
-    QScreen* screen = ScreenNamed(QStringLiteral("HEADLESS-1"));
+    QScreen* screen = OverlayOnFirstOutput();
     ASSERT_TRUE(screen);
-    FOverlay->setGeometry(screen->geometry());
-    FOverlay->show();
     ASSERT_TRUE(ShowsAt(QStringLiteral("HEADLESS-1"), QPoint(10, 10), OverlayColour));
     FOverlay->FTyped.clear();
     OverlayKeyboardSet(FOverlay, true);

@@ -22,17 +22,6 @@ QRect LogicalRect(const QRect& device) {
     return DeviceToLogical(device, QGuiApplication::primaryScreen());
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 QString RunTool(const QString& program, const QStringList& args, const QStringList& env, int timeoutMs) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,8 @@
 // Helpers of the tests that run against a real X server.
 #pragma once
 
+#include "TestUtil.h"
+
 #include <functional>
 #include <memory>
 #include <QProcess>
@@ -20,8 +22,6 @@ bool OnX11();
 // that it covers this device-pixel rectangle of the screen.
 QRect LogicalRect(const QRect& device);
 
-// Processes events until done() holds or the deadline passes; true when it held.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Runs a program to its end (at most timeoutMs) and gives its standard output, trimmed; the
 // extra environment entries are NAME=value.

@@ -3,6 +3,8 @@
 // test's own under the overlay that records the clicks it gets.
 #pragma once
 
+#include "TestUtil.h"
+
 #include <functional>
 #include <memory>
 #include <QImage>
@@ -23,8 +25,6 @@
 
 bool OnX11();
 
-// Lets the event loop run until done() holds or the deadline passes; true when it held.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Runs xdotool with these arguments to its end; true when it succeeded.
 bool Xdo(const QStringList& args);

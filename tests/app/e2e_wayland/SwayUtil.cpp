@@ -68,18 +68,6 @@ bool OnSwayBed() {
            !qEnvironmentVariableIsEmpty("HALVINE_SWAY_POINTER");
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        // Lets the overlay process's output and end be noticed meanwhile.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 int TerminalPresses() {
     return CountLines(qEnvironmentVariable("HALVINE_SWAY_CLICKS"), "press");
 }

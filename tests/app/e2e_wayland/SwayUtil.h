@@ -4,6 +4,8 @@
 // program itself runs on the offscreen platform: it has no window on the compositor.
 #pragma once
 
+#include "TestUtil.h"
+
 #include <functional>
 #include <QImage>
 #include <QPoint>
@@ -21,8 +23,11 @@
 
 bool OnSwayBed();
 
-// Polls done() every 50 ms until it holds or the deadline passes; true when it held.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 8000);
+// Polls done() every 50 ms until it holds or the deadline passes; true when it held. A bed's
+// compositor, terminal and program all answer slower than one X server.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
+    return WaitFor(done, timeoutMs, 50);
+}
 
 // The terminal below: its background, and what reached it so far.
 constexpr QRgb TerminalColour = 0xFF1D5E3A;
