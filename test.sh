@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test. X11 tests run against real Xvfb servers
 # this script starts and stops: the shared one (with a compositing manager) for most, and one per
 # desktop set-up of tests/beds/beds.sh for the tests that need a window manager, no compositor,
-# a scaled display or another keyboard layout; and a headless sway for the Wayland tests.
+# a scaled display or another keyboard layout; and a headless sway and weston for the Wayland tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -11,8 +11,9 @@ export XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 source scripts/xserver.sh
 source scripts/sway.sh
+source scripts/weston.sh
 source tests/beds/beds.sh
-trap 'stop_sway; stop_xserver' EXIT
+trap 'stop_sway; stop_weston; stop_xserver' EXIT
 
 status=0
 for bed in "${BEDS[@]}"; do

@@ -23,6 +23,8 @@ packages=(
   # (wtype), background (swaybg) and the terminal below the overlay (foot, running a python3 logger).
   libwayland-dev qt6-wayland qt6-base-private-dev
   sway swaybg foot grim wtype python3
+  # A compositor without layer shell or screen copy, headless, for the overlay's fallback there.
+  weston
 )
 
 missing=()

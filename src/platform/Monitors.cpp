@@ -137,11 +137,19 @@ void MonitorCapture(int Index, QImage& Bitmap) {
     if (QtWaylandDisplay()) {
         // Qt cannot read the screen there; the compositor copies the output for us, in the output's
         // device pixels, which is the monitor's size unless the output is rotated or scaled oddly.
+        // A compositor without screen copy fails every time: the reason is said once, and again
+        // only when it changes or after a copy that worked.
+        static QString said;
         QString why;
-        if (!WaylandScreenCopy(screen, shot, why))
-            std::fprintf(stderr, "Halvine3_Dsk: the desktop picture is black: %s\n", qPrintable(why));
-        else if (shot.size() != r.size())
-            shot = shot.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!WaylandScreenCopy(screen, shot, why)) {
+            if (why != said)
+                std::fprintf(stderr, "Halvine3_Dsk: the desktop picture is black: %s\n", qPrintable(why));
+            said = why;
+        } else {
+            said.clear();
+            if (shot.size() != r.size())
+                shot = shot.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
     } else {
         shot = screen->grabWindow(0).toImage();
         shot.setDevicePixelRatio(1);

@@ -341,8 +341,7 @@ private:
         static bool said = false;
         if (!said)
             std::fprintf(stderr, "Halvine3_Dsk: this compositor offers no wlr-layer-shell: the overlay is an "
-                                 "ordinary full-screen window that other windows can cover, and the desktop "
-                                 "picture needs wlr-screencopy\n");
+                                 "ordinary full-screen window that other windows can cover\n");
         said = true;
     }
 

@@ -1,4 +1,4 @@
-# Sourced by test.sh, after scripts/xserver.sh and scripts/sway.sh: the set-ups the end-to-end
+# Sourced by test.sh, after scripts/xserver.sh, scripts/sway.sh and scripts/weston.sh: the set-ups the end-to-end
 # tests run on, one per kind of desktop people have. A test executable declares the beds it runs
 # on (halvine_test ... BEDS name ...); run_bed starts that set-up on a server of its own, runs
 # the tests labelled for it there and stops it again. Tests learn which bed they are on from
@@ -11,7 +11,9 @@
 #   dpi144/dpi192  xcompmgr, Xft.dpi 144 (150 %) or 192 (200 %)
 #   kbd-fr/kbd-de  xcompmgr, French AZERTY or German QWERTZ keyboard
 #   sway           no X server: a headless sway (Wayland) of scripts/sway.sh with two outputs
-BEDS=(openbox openbox-bare bare dpi144 dpi192 kbd-fr kbd-de sway)
+#   weston         no X server: a headless weston of scripts/weston.sh, a Wayland compositor
+#                  without layer shell or screen copy, one output of 1280x720
+BEDS=(openbox openbox-bare bare dpi144 dpi192 kbd-fr kbd-de sway weston)
 
 bed_options() {
   case $1 in
@@ -23,7 +25,7 @@ bed_options() {
     dpi192) echo "--dpi 192" ;;
     kbd-fr) echo "--layout fr" ;;
     kbd-de) echo "--layout de" ;;
-    sway) echo "" ;;
+    sway | weston) echo "" ;;
     *) echo "unknown bed $1" >&2; return 2 ;;
   esac
 }
@@ -41,11 +43,17 @@ run_bed() {
   local status=0
   if [ "$name" = sway ]; then
     start_sway || return 1
+  elif [ "$name" = weston ]; then
+    start_weston || return 1
   else
     # shellcheck disable=SC2086
     start_xserver 1920 1080 $options || return 1
   fi
   HALVINE_BED=$name ctest --test-dir "${BUILD_DIR:-build}" -L "^bed:(.*:)?${name}:" "$@" || status=$?
-  if [ "$name" = sway ]; then stop_sway; else stop_xserver; fi
+  case $name in
+    sway) stop_sway ;;
+    weston) stop_weston ;;
+    *) stop_xserver ;;
+  esac
   return $status
 }

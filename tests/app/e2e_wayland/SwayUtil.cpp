@@ -55,9 +55,17 @@ void GiveToBedUser(const QString& path) {
         give(it.next());
 }
 
+// What the bed's script exported for its clients: HALVINE_SWAY_HOME on the sway bed,
+// HALVINE_WESTON_HOME on the weston one.
+QString BedVariable(const char* name) {
+    return qEnvironmentVariable(QStringLiteral("HALVINE_%1_%2")
+                                    .arg(qEnvironmentVariable("HALVINE_BED").toUpper(), QLatin1String(name))
+                                    .toLatin1());
+}
+
 // The command prefix that runs a program as the bed's user (empty when the tests are not root).
 QStringList AsBedUser() {
-    return qEnvironmentVariable("HALVINE_SWAY_AS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return BedVariable("AS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -215,7 +223,7 @@ TSwayOverlay::TSwayOverlay(const QString& iniText, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
-    env.insert(QStringLiteral("HOME"), qEnvironmentVariable("HALVINE_SWAY_HOME"));
+    env.insert(QStringLiteral("HOME"), BedVariable("HOME"));
     for (const char* name :
          {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR"})
         env.remove(QLatin1String(name));
@@ -231,7 +239,7 @@ TSwayOverlay::TSwayOverlay(const QString& iniText, const QStringList& args) {
 
 QProcess* TSwayOverlay::Start(QProcess& AProcess, const QStringList& AArgs) {
     QStringList command = AsBedUser();
-    command << qEnvironmentVariable("HALVINE_SWAY_PROGRAM") << AArgs;
+    command << BedVariable("PROGRAM") << AArgs;
     // setpriv runs the program in its own place: the process ended is the program.
     AProcess.start(command.takeFirst(), command);
     return &AProcess;
@@ -248,6 +256,11 @@ int TSwayOverlay::Command(const QStringList& args) {
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+int TSwayOverlay::ExitCode(int timeoutMs) {
+    if (!WaitUntil([this] { return !Running(); }, timeoutMs)) return -1;
+    return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
 }
 
 QString TSwayOverlay::ErrorText() {

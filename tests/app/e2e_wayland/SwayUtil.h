@@ -66,7 +66,7 @@ bool PixelNear(QRgb pixel, QRgb colour, int tolerance = 40);
 // Waits until the layout's pixel at p is (or, with near false, is no longer) close to colour.
 bool WaitForPixel(QPoint p, QRgb colour, bool near = true, int timeoutMs = 8000);
 
-// The program as the bed's user over a settings folder of its own holding "Setup.ini" with
+// The program (on the sway or the weston bed) as the bed's user over a settings folder of its own holding "Setup.ini" with
 // iniText, ended with the object. It shares the bed's runtime folder with the compositor, so that
 // the mode key's binding, and Command(), reach it.
 class TSwayOverlay {
@@ -77,6 +77,8 @@ public:
     // it did not end.
     int Command(const QStringList& args);
     bool Running() const { return FProcess.state() != QProcess::NotRunning; }
+    // Waits for the program to end; its exit code, -1 when it did not end in time or crashed.
+    int ExitCode(int timeoutMs = 10000);
     QString IniPath() const;
     // A folder the program may write to, for the files a test asks it to save.
     QString OutDir() const { return FOut.path(); }
