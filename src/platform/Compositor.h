@@ -21,8 +21,8 @@ class QImage;
 bool CompositorRunning();
 
 // Takes windows off the screen for as long as it lives, without unmapping them (an empty bounding
-// shape on X11, layer surfaces moved off their outputs on Wayland): a modal dialog keeps running, a palette stays open, and a picture of the screen taken
-// meanwhile shows what lies below them.
+// shape on X11, layer surfaces moved off their outputs on Wayland): a modal dialog keeps running,
+// a palette stays open, and a picture of the screen taken meanwhile shows what lies below them.
 class TWindowsOffScreen {
 public:
     explicit TWindowsOffScreen(std::vector<QWidget*> AWindows);

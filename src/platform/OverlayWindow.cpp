@@ -119,7 +119,7 @@ void InputShapeSet(QWidget* window, const QImage& shown) {
             ratio = screen->devicePixelRatio();
         QRegion region = InputMaskRegion(shown, ratio);
         if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
-        window->windowHandle()->setMask(region);
+        handle->setMask(region);
         return;
     }
     ShapeFromShown(window, shown, ShapeInput);

@@ -105,10 +105,7 @@ public:
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) {
-                if (event->type() == QEvent::Move && event->spontaneous() && Kept(w)) break;
-                WidgetEvent(w, event->type());
-            }
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) WidgetEvent(w, event->type());
             break;
         case QEvent::PlatformSurface:
             // The platform window goes, and its surface with it: the layer surface first.
@@ -128,20 +125,7 @@ private:
     struct TWindowLayer {
         std::unique_ptr<TLayerSurface> Layer;
         bool OffScreen = false;
-        // Where the program put the window, in global logical pixels.
-        QPoint Wanted;
     };
-
-    // Qt puts a window without a shell role at the origin of its screen when it shows it, and says
-    // so by a move of its own; the program's place for it is kept.
-    bool Kept(QWidget* w) {
-        auto it = FLayers.find(w);
-        if (it == FLayers.end() || !it->second.Layer) return false;
-        const QPoint wanted = it->second.Wanted;
-        if (w->pos() == wanted) return false;
-        QTimer::singleShot(0, w, [w, wanted] { w->move(wanted); });
-        return true;
-    }
 
     TLayerSurface* Layer(QWidget* w) {
         auto it = FLayers.find(w);
@@ -163,7 +147,6 @@ private:
         }
         TLayerSurface* layer = Layer(w);
         if (!layer || !w->isVisible()) return;
-        FLayers[w].Wanted = w->pos();
         if (w == FOverlay) {
             // The overlay fills its output; moved onto another output it must be made there.
             if (type == QEvent::Move && QtWaylandOutput(ScreenOf(w)) != layer->Output()) RemakeLater(w);
@@ -269,7 +252,6 @@ private:
                          qPrintable(why));
             return;
         }
-        entry.Wanted = w->pos();
         TLayerSurface* layer = entry.Layer.get();
         QPointer<QWidget> guard(w);
         layer->OnClosed = [this, guard] {
