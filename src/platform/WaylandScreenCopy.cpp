@@ -61,10 +61,6 @@ struct TFrameCloser {
     void operator()(zwlr_screencopy_frame_v1* f) const { wlr::ScreencopyFrameDestroy(f); }
 };
 
-} // namespace
-
-namespace {
-
 enum class TCopy { Done, Failed, Late };
 
 // One copy of the output's next frame, waited for until deadline.
@@ -107,10 +103,10 @@ TCopy CopyOnce(const TWaylandGlobals* g, wl_output* output, const QRect& region,
     }
     const QImage view(buffer.Data(), static_cast<int>(f.Width), static_cast<int>(f.Height),
                       static_cast<qsizetype>(f.Stride), format);
-    // A deep copy out of the shared memory, which goes with the buffer. The fourth byte may hold
-    // anything: the conversion reads it as opaque.
-    image = view.copy().mirrored(false, (f.Flags & wlr::FrameYInvert) != 0);
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The conversion is the one copy out of the shared memory, which goes with the buffer; it reads
+    // the fourth byte, which may hold anything, as opaque.
+    image = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (f.Flags & wlr::FrameYInvert) image.mirror(false, true);
     return TCopy::Done;
 }
 
