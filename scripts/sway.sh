@@ -13,12 +13,12 @@
 # HALVINE_SWAY_POINTER_LOG, and a terminal (foot) fills HEADLESS-1 with tests/beds/clicklog.py,
 # which logs the clicks and keys it gets to HALVINE_SWAY_CLICKS; its background is #1d5e3a.
 #
-# sway refuses to run as root, so as root everything of the bed, the program included, runs as
-# nobody (uid 65534), which owns the bed's folder; HALVINE_SWAY_AS holds the command prefix that
-# does that (empty for other users). The program and the pointer are copied into the bed's folder
-# so that nobody can run them wherever the build lives (a clone under /root is closed to it).
+# sway refuses to run as root: the bed's folder and user are made by scripts/wayland-bed.sh, the
+# program and the pointer copied into it; HALVINE_SWAY_AS holds the command prefix that runs as
+# the bed's user (empty for users other than root).
 # Exported for clients: XDG_RUNTIME_DIR, WAYLAND_DISPLAY, SWAYSOCK, HALVINE_SWAY_DIR,
 # HALVINE_SWAY_HOME, HALVINE_SWAY_PROGRAM, HALVINE_SWAY_MODE_KEY, HALVINE_SWAY_AS.
+source "$(dirname "${BASH_SOURCE[0]}")/wayland-bed.sh"
 SWAY_PIDS=()
 SWAY_SAVED_ENV=()
 SWAY_EXPORTS=(XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK DISPLAY HALVINE_SWAY_DIR HALVINE_SWAY_HOME
@@ -56,24 +56,11 @@ start_sway() {
     echo "start_sway: build $program and $pointer first" >&2
     return 1
   fi
-  local name
-  SWAY_SAVED_ENV=()
-  for name in "${SWAY_EXPORTS[@]}"; do
-    if [ -n "${!name+set}" ]; then SWAY_SAVED_ENV+=("$name=${!name}"); fi
-  done
-
-  local dir
-  dir=$(mktemp -d /tmp/halvine-sway.XXXXXX) || return 1
-  chmod 755 "$dir"
-  mkdir -p "$dir/run" "$dir/home" "$dir/bin"
-  chmod 700 "$dir/run"
-  cp "$program" "$dir/bin/"
-  [ "$clients" = 1 ] && cp "$pointer" "$here/tests/beds/clicklog.py" "$dir/bin/"
-  local as=()
-  if [ "$(id -u)" = 0 ]; then
-    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    chown -R 65534:65534 "$dir/run" "$dir/home"
-  fi
+  wayland_bed_env_save SWAY_SAVED_ENV "${SWAY_EXPORTS[@]}"
+  local programs=("$program")
+  if [ "$clients" = 1 ]; then programs+=("$pointer" "$here/tests/beds/clicklog.py"); fi
+  wayland_bed_make sway "${programs[@]}" || return 1
+  local dir=$BED_DIR as=("${BED_AS[@]}")
   export HALVINE_SWAY_DIR=$dir HALVINE_SWAY_HOME=$dir/home HALVINE_SWAY_PROGRAM=$dir/bin/Halvine3_Dsk
   export HALVINE_SWAY_MODE_KEY=$key HALVINE_SWAY_AS="${as[*]}"
 
@@ -193,8 +180,5 @@ stop_sway() {
   SWAY_PIDS=()
   # HALVINE_SWAY_KEEP=1 keeps the folder, logs included, for a look after a failure.
   if [ -n "${HALVINE_SWAY_DIR:-}" ] && [ -z "${HALVINE_SWAY_KEEP:-}" ]; then rm -rf "$HALVINE_SWAY_DIR"; fi
-  local name entry
-  for name in "${SWAY_EXPORTS[@]}"; do unset "$name"; done
-  for entry in "${SWAY_SAVED_ENV[@]}"; do export "${entry?}"; done
-  SWAY_SAVED_ENV=()
+  wayland_bed_env_restore SWAY_SAVED_ENV "${SWAY_EXPORTS[@]}"
 }

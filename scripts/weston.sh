@@ -9,11 +9,11 @@
 # stands out. Screenshots come from weston-screenshooter (the debug option lets it in), which
 # writes wayland-screenshot-*.png into its working folder.
 #
-# Like the sway bed, as root everything runs as nobody (uid 65534), which owns the bed's folder;
-# HALVINE_WESTON_AS holds the command prefix that does that (empty for other users), and the
-# program is copied into the bed's folder so that nobody can run it.
+# The bed's folder and user are made as for the sway bed (scripts/wayland-bed.sh);
+# HALVINE_WESTON_AS holds the command prefix that runs as that user.
 # Exported for clients: XDG_RUNTIME_DIR, WAYLAND_DISPLAY, HALVINE_WESTON_DIR, HALVINE_WESTON_HOME,
 # HALVINE_WESTON_PROGRAM, HALVINE_WESTON_AS.
+source "$(dirname "${BASH_SOURCE[0]}")/wayland-bed.sh"
 WESTON_PID=
 WESTON_SAVED_ENV=()
 WESTON_EXPORTS=(XDG_RUNTIME_DIR WAYLAND_DISPLAY DISPLAY HALVINE_WESTON_DIR HALVINE_WESTON_HOME
@@ -33,23 +33,9 @@ start_weston() {
     echo "start_weston: build $program first" >&2
     return 1
   fi
-  local name
-  WESTON_SAVED_ENV=()
-  for name in "${WESTON_EXPORTS[@]}"; do
-    if [ -n "${!name+set}" ]; then WESTON_SAVED_ENV+=("$name=${!name}"); fi
-  done
-
-  local dir
-  dir=$(mktemp -d /tmp/halvine-weston.XXXXXX) || return 1
-  chmod 755 "$dir"
-  mkdir -p "$dir/run" "$dir/home" "$dir/bin"
-  chmod 700 "$dir/run"
-  cp "$program" "$dir/bin/"
-  local as=()
-  if [ "$(id -u)" = 0 ]; then
-    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    chown -R 65534:65534 "$dir/run" "$dir/home"
-  fi
+  wayland_bed_env_save WESTON_SAVED_ENV "${WESTON_EXPORTS[@]}"
+  wayland_bed_make weston "$program" || return 1
+  local dir=$BED_DIR as=("${BED_AS[@]}")
   export HALVINE_WESTON_DIR=$dir HALVINE_WESTON_HOME=$dir/home HALVINE_WESTON_PROGRAM=$dir/bin/Halvine3_Dsk
   export HALVINE_WESTON_AS="${as[*]}"
 
@@ -89,8 +75,5 @@ stop_weston() {
   WESTON_PID=
   # HALVINE_WESTON_KEEP=1 keeps the folder, logs included, for a look after a failure.
   if [ -n "${HALVINE_WESTON_DIR:-}" ] && [ -z "${HALVINE_WESTON_KEEP:-}" ]; then rm -rf "$HALVINE_WESTON_DIR"; fi
-  local name entry
-  for name in "${WESTON_EXPORTS[@]}"; do unset "$name"; done
-  for entry in "${WESTON_SAVED_ENV[@]}"; do export "${entry?}"; done
-  WESTON_SAVED_ENV=()
+  wayland_bed_env_restore WESTON_SAVED_ENV "${WESTON_EXPORTS[@]}"
 }
