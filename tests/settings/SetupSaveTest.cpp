@@ -18,6 +18,27 @@ QStringList Indexed(std::initializer_list<const char*> names, int count) {
     return keys;
 }
 
+// Saves the settings while no file may grow beyond bytes (a full disk, as near as a test gets);
+// message receives what the save threw, and stays empty when it succeeded.
+void SaveSetupWithFilesLimitedTo(rlim_t bytes, std::string& message) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const int limited = setrlimit(RLIMIT_FSIZE, &small);
+    if (limited == 0) {
+        try {
+            SaveSetup();
+        } catch (const EDzError& e) {
+            message = e.what();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(limited, 0);
+}
+
 TIniFile ReadIni() {
     TIniFile ini;
     EXPECT_TRUE(ini.LoadFromFile(SetupFilePath()));
@@ -186,20 +207,8 @@ TEST_F(SetupTest, FailedSaveLeavesTheOldFileIntact) {
     LoadSetup();
     SetupValues.PenWidths[0] = 9;
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
-    try {
-        SaveSetup();
-    } catch (const EDzError& e) {
-        message = e.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    SaveSetupWithFilesLimitedTo(256, message);
 
     EXPECT_NE(message.find(SetupFilePath().toStdString()), std::string::npos) << message;
     EXPECT_EQ(ReadSetupFile(), old);
@@ -256,23 +265,11 @@ TEST_F(SetupTest, WritableFileInAFolderThatTakesNoNewFile) {
     EXPECT_TRUE(ReadSetupFile().startsWith("; mine\n[Pen]\nWidth0=9\nColor0=FF121212\n"));
 
     WriteSetupFile(old);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     std::string message;
     {
         TReadOnlyFolder folder(UserDataDir());
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        try {
-            SaveSetup();
-        } catch (const EDzError& e) {
-            message = e.what();
-        }
-        setrlimit(RLIMIT_FSIZE, &saved);
+        SaveSetupWithFilesLimitedTo(256, message);
     }
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_NE(message.find(SetupFilePath().toStdString()), std::string::npos) << message;
     EXPECT_NE(message.find("old contents are back"), std::string::npos) << message;
     EXPECT_EQ(ReadSetupFile(), old);
