@@ -9,6 +9,7 @@
 #include "SetupStore.h"
 #include "uDZImage.h"
 
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -53,6 +54,32 @@ struct Rig {
     }
 };
 
+// Times a stroke growing through pts: each iteration one pointer report and the frame it leads
+// to. Untimed, the stroke starts anew from nothing at the first point (then started runs) and is
+// released at the last (then finished runs).
+void TimeGrowingStroke(benchmark::State& state, Rig& rig, const std::vector<QPointF>& pts,
+                       const std::function<void()>& started, const std::function<void()>& finished = {}) {
+    size_t i = 0;
+    for (auto _ : state) {
+        if (i == 0) {
+            state.PauseTiming();
+            rig.StrokeRestart(pts[0]);
+            if (started) started();
+            state.ResumeTiming();
+            i = 1;
+        }
+        rig.Send(QEvent::MouseMove, pts[i], Qt::LeftButton);
+        rig.Surface->IdleDraw();
+        if (++i == pts.size()) {
+            state.PauseTiming();
+            rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
+            if (finished) finished();
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 // Handwriting-like loops moving across the view, about 4 view pixels apart: 2000 points.
 std::vector<QPointF> StrokePoints(int w, int h) {
     std::vector<QPointF> pts;
@@ -68,26 +95,9 @@ void GrowingStrokeFrames(benchmark::State& state, TDzType kind, TStrokeDash dash
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Rig rig(w, h, static_cast<BenchCanvas>(state.range(2)));
     rig.Surface->DzHeadSet(kind, 0xFFFF0000, 5, dash);
-    const auto pts = StrokePoints(w, h);
-    size_t i = 0;
-    for (auto _ : state) {
-        if (i == 0) {
-            state.PauseTiming();
-            rig.StrokeRestart(pts[0]);
-            state.ResumeTiming();
-            i = 1;
-        }
-        // One pointer report, then the frame it leads to.
-        rig.Send(QEvent::MouseMove, pts[i], Qt::LeftButton);
-        rig.Surface->IdleDraw();
-        if (++i == pts.size()) {
-            state.PauseTiming();
-            rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
-            state.counters["recorded"] = static_cast<double>(rig.History.UndoList().back()->DzPoints.size());
-            i = 0;
-            state.ResumeTiming();
-        }
-    }
+    TimeGrowingStroke(state, rig, StrokePoints(w, h), {}, [&] {
+        state.counters["recorded"] = static_cast<double>(rig.History.UndoList().back()->DzPoints.size());
+    });
 }
 
 // A scribble that keeps crossing itself: a tight loop of radius 60 view pixels drifting slowly,
@@ -118,25 +128,9 @@ void BM_ScribblePreviewFrame(benchmark::State& state) {
                  {DzOrderPen, TStrokeDash::Solid}, {DzEraser, TStrokeDash::Solid}};
     const auto& k = kinds[state.range(2)];
     rig.Surface->DzHeadSet(k.kind == DzEraser ? DzPen : k.kind, 0xFFFF0000, 6, k.dash);
-    const auto pts = ScribblePoints(w, h);
-    size_t i = 0;
-    for (auto _ : state) {
-        if (i == 0) {
-            state.PauseTiming();
-            rig.StrokeRestart(pts[0]);
-            if (k.kind == DzEraser) rig.Surface->CrDzHead.DzType = DzEraser;
-            state.ResumeTiming();
-            i = 1;
-        }
-        rig.Send(QEvent::MouseMove, pts[i], Qt::LeftButton);
-        rig.Surface->IdleDraw();
-        if (++i == pts.size()) {
-            state.PauseTiming();
-            rig.Send(QEvent::MouseButtonRelease, pts.back(), Qt::NoButton);
-            i = 0;
-            state.ResumeTiming();
-        }
-    }
+    TimeGrowingStroke(state, rig, ScribblePoints(w, h), [&] {
+        if (k.kind == DzEraser) rig.Surface->CrDzHead.DzType = DzEraser;
+    });
 }
 
 void BM_PenPreviewFrame(benchmark::State& state) {
